@@ -137,7 +137,7 @@ TEST_F(ShippedPack, ProductFactsAndPlaceholders) {
     LanguageManager lm;
     lm.Init(s_strFolder);
     EXPECT_EQ(lm.GetText(L"STR_MESSAGEBOX_TITLE"), L"Norvane Vellumpod Setup");
-    EXPECT_EQ(lm.GetText(L"STR_LISENCE"), L"I have read and agree to the {c #3AA0FF}Norvane License Agreement{/c}");
+    EXPECT_EQ(lm.GetText(L"STR_LISENCE"), L"I agree to the {c #3AA0FF}Norvane License Agreement{/c}");
     EXPECT_EQ(lm.GetText(L"STR_START"), L"Start\u00A0Now");
     EXPECT_EQ(lm.GetText(L"STR_MB"), L"MB");
     EXPECT_EQ(lm.GetText(L"STR_NOT_A_KEY"), L"");
