@@ -86,7 +86,8 @@ TEST_F(ShippedPack, EveryListedLanguageHasItsFolder) {
         {"nl_NL.UTF-8", L"1043", L"Dutch", L"Installeren"},
         {"de_DE.UTF-8", L"1031", L"German", L"Installieren"},
         {"zh_CN.UTF-8 (not listed)", L"2052", L"English", L"Install"},
-        {"pt_BR.UTF-8 (not listed)", L"1046", L"English", L"Install"},
+        {"pt_BR.UTF-8 (regional variant)", L"1046", L"Portuguese", L"Instalar"},
+        {"de_AT.UTF-8 (regional variant)", L"3079", L"German", L"Installieren"},
         {"ja_JP.UTF-8 (not listed)", L"1041", L"English", L"Install"},
         {"C (unknown locale)", L"1033", L"English", L"Install"},
     };
