@@ -4,6 +4,7 @@
 
 #include "common/SystemQueries.h"
 #include "log/Log.h"
+#include "platform/Path.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ std::wstring LanguageManager::GetProductSubFolder() const {
     std::wstring strFolder;
     for (const wchar_t* szKey : {L"STR_DIR1_NAME", L"STR_DIR2_NAME"}) {
         const std::wstring strLevel = ProductValue(szKey);
-        if (!strLevel.empty()) strFolder += strLevel + L"/";
+        if (!strLevel.empty()) strFolder += strLevel + platform::kPathSeparator;
     }
     return strFolder;
 }

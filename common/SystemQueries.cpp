@@ -1,6 +1,7 @@
 #include "common/SystemQueries.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "platform/SystemInfo.h"
 #include "platform/Text.h"
 #include "platform/VersionRecord.h"
@@ -26,7 +27,7 @@ bool GetDiskFreeSizeMB(const std::wstring& path, std::int32_t& freeMB) {
 }
 
 std::wstring GetProgramFilesFolder() {
-    return platform::Utf8ToWide(platform::ProgramFilesFolder()) + L"/";
+    return platform::WithTrailingSeparator(platform::Utf8ToWide(platform::ProgramFilesFolder()));
 }
 
 std::wstring GetModulePath() {
@@ -34,7 +35,8 @@ std::wstring GetModulePath() {
 }
 
 std::wstring GetWorkFolder() {
-    return GetProgramFilesFolder() + L"norvane_down/" + GetBaseNameOfPath(GetModulePath()) + L"/";
+    return platform::WithTrailingSeparator(
+        platform::JoinPath(GetProgramFilesFolder() + L"norvane_down", GetBaseNameOfPath(GetModulePath())));
 }
 
 std::wstring GetFileVersionText(const std::wstring& filePath) {

@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include "download/HttpDownload.h"
 #include "download/RequestChoice.h"
 #include "log/Log.h"
+#include "platform/FileWriter.h"
 #include "platform/Text.h"
 #include "platform/ThreadInfo.h"
 #include "tool/BaseRequest.h"
@@ -47,7 +47,9 @@ bool CHttpDownload::DownLoadContent() {
     }
     std::int32_t nChunk = nTotalSize / nThreads;
 
-    std::FILE* pFile = std::fopen(platform::WideToUtf8(m_param.strSavePath).c_str(), "wb");
+    unsigned long nOpenError = 0;
+    std::unique_ptr<platform::CFileWriter> pFile =
+        platform::CFileWriter::Create(platform::WideToUtf8(m_param.strSavePath), nOpenError);
     if (!pFile) {
         LOG_INFOW(L"ERR:Open file fail! (%s)", m_param.strSavePath.c_str());
         return false;
@@ -62,7 +64,7 @@ bool CHttpDownload::DownLoadContent() {
         task.nIndex = i;
         task.nStart = i * nChunk;
         task.nLength = i == nThreads - 1 ? nTotalSize - (nThreads - 1) * nChunk : nChunk;
-        task.pFile = pFile;
+        task.pFile = pFile.get();
         task.pLock = &lock;
         try {
             threads.emplace_back(&CHttpDownload::DownloadThreadProc, &task);
@@ -80,7 +82,6 @@ bool CHttpDownload::DownLoadContent() {
 
     bool bResult = bAllStarted;
     for (const DownloadTask& task : tasks) bResult = bResult && task.bResult;
-    std::fclose(pFile);
     return bResult;
 }
 
@@ -158,14 +159,12 @@ bool CHttpDownload::ReadUrlContent(CBaseRequest* pRequest, DownloadTask* pTask) 
             break;
         }
         std::lock_guard<std::mutex> guard(*pTask->pLock);
-        bool bWritten = std::fseek(pTask->pFile, static_cast<long>(pTask->nStart) + nWritten, SEEK_SET) == 0 &&
-                        std::fflush(pTask->pFile) == 0 &&
-                        std::fwrite(buffer.get(), 1, static_cast<std::size_t>(nRead), pTask->pFile) ==
-                            static_cast<std::size_t>(nRead) &&
-                        std::fflush(pTask->pFile) == 0;
+        unsigned long nWriteError = 0;
+        const bool bWritten = pTask->pFile->WriteAt(static_cast<std::uint64_t>(pTask->nStart + nWritten), buffer.get(),
+                                                    static_cast<std::size_t>(nRead), nWriteError);
         if (!bWritten) {
             // A full disk must fail the range, not report bytes that are not there.
-            LOG_INFO("ERR:write range %d fail! errno %d", pTask->nIndex, errno);
+            LOG_INFO("ERR:write range %d fail! errno %lu", pTask->nIndex, nWriteError);
             break;
         }
         nDownloadedSize += nRead;

@@ -3,6 +3,8 @@
 // Call sites use the LOG_INFO / LOG_INFOW macros, which supply function, file and line.
 #include <string>
 
+#include "platform/Portability.h"
+
 // Levels: 0 DEBUG, 1 INFO, 2 WARN, 3 ERROR. Every call site of the installer uses 1.
 enum LogLevel { kLogDebug = 0, kLogInfo = 1, kLogWarn = 2, kLogError = 3 };
 
@@ -11,7 +13,7 @@ enum LogLevel { kLogDebug = 0, kLogInfo = 1, kLogWarn = 2, kLogError = 3 };
 void InitLog(const wchar_t* fileName, const wchar_t* folder);
 
 void WriteLog(const char* function, const char* sourceFile, int line, int level, const char* format, ...)
-    __attribute__((format(printf, 5, 6)));
+    NORVANE_PRINTF_FORMAT(5, 6);
 // Wide formats: "%s" takes a wide string (see platform::FormatWideV).
 void WriteLogW(const char* function, const char* sourceFile, int line, int level, const wchar_t* format, ...);
 
@@ -29,10 +31,10 @@ using AssertPresenter = bool (*)(const std::wstring& text, const std::wstring& c
 void SetAssertPresenter(AssertPresenter presenter);
 void ShowAssert(bool condition, const char* expression, const char* function, int line);
 void ShowAssert(bool condition, const char* expression, const char* function, int line, const char* format, ...)
-    __attribute__((format(printf, 5, 6)));
+    NORVANE_PRINTF_FORMAT(5, 6);
 
-void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void DebugPrint(const char* format, ...) NORVANE_PRINTF_FORMAT(1, 2);
 
-#define LOG_INFO(...) WriteLog(__PRETTY_FUNCTION__, __FILE__, __LINE__, kLogInfo, __VA_ARGS__)
-#define LOG_INFOW(...) WriteLogW(__PRETTY_FUNCTION__, __FILE__, __LINE__, kLogInfo, __VA_ARGS__)
-#define LOG_API_ERROR(api, code, module) ShowApiError(api, code, module, __PRETTY_FUNCTION__)
+#define LOG_INFO(...) WriteLog(NORVANE_FUNCTION_SIGNATURE, __FILE__, __LINE__, kLogInfo, __VA_ARGS__)
+#define LOG_INFOW(...) WriteLogW(NORVANE_FUNCTION_SIGNATURE, __FILE__, __LINE__, kLogInfo, __VA_ARGS__)
+#define LOG_API_ERROR(api, code, module) ShowApiError(api, code, module, NORVANE_FUNCTION_SIGNATURE)

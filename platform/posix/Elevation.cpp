@@ -36,16 +36,4 @@ void RelaunchElevated(const std::string& executablePath) {
     execvp("pkexec", argv.data());
 }
 
-int InvokingUserId() {
-    for (const char* name : {"PKEXEC_UID", "SUDO_UID"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) {
-            char* end = nullptr;
-            const long id = std::strtol(value, &end, 10);
-            if (end && *end == '\0' && id >= 0) return static_cast<int>(id);
-        }
-    }
-    return -1;
-}
-
 }  // namespace platform
