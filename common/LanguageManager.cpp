@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/DomainParameter.h"
 #include "common/SystemQueries.h"
 #include "log/Log.h"
 #include "platform/Path.h"
@@ -11,8 +12,6 @@ namespace {
 constexpr const wchar_t* kDefaultLanguage = L"English";
 constexpr const wchar_t* kRightToLeftLanguage = L"Arabic";
 constexpr const wchar_t* kDefaultBrand = L"Norvane";
-constexpr const wchar_t* kDomainKeyMarker = L"key=";
-constexpr const wchar_t* kDomainParameter = L"&custom=";
 
 // The tables fall back on their own when a file is missing, empty or without its section; the
 // log says why.
@@ -128,9 +127,7 @@ std::wstring LanguageManager::AddressValue(const std::wstring& strKey) const {
 }
 
 std::wstring LanguageManager::WithDomain(const std::wstring& strAddress) const {
-    if (strAddress.empty() || m_strDomain.empty()) return strAddress;
-    if (strAddress.find(kDomainKeyMarker) == std::wstring::npos) return strAddress;
-    return strAddress + kDomainParameter + m_strDomain;
+    return AddCustomParam(strAddress, m_strDomain);
 }
 
 std::wstring LanguageManager::GetDownloadUrl() const {

@@ -76,6 +76,7 @@ bool CHttpDownload::DownLoadContent() {
         }
         DebugPrint("[%d] %d ~ %d,length = %d\n", i, task.nStart, task.nStart + task.nLength - 1, task.nLength);
     }
+    // These records name the wait as readers of the log know it, though threads are joined here.
     LOG_INFO("WaitForMultipleObjects...\n");
     for (std::thread& thread : threads) thread.join();
     LOG_INFO("WaitForMultipleObjects end! WaitRet=%d\n", 0);
@@ -89,6 +90,7 @@ unsigned CHttpDownload::DownloadThreadProc(DownloadTask* pTask) {
     CHttpDownload* pOwner = pTask->pOwner;
     long nThreadId = platform::CurrentThreadId();
     std::wstring strRange = platform::FormatWide(L"Range:bytes=%d-%d", pTask->nStart, pTask->nStart + pTask->nLength - 1);
+    // "beging" as spelt is what readers of the log search for.
     LOG_INFOW(L"[Thread][%ld][%d][%s] beging...", nThreadId, pTask->nIndex, strRange.c_str());
 
     // A range without bytes is complete as it stands; no server answers an empty range.

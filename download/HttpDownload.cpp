@@ -55,6 +55,7 @@ int CHttpDownload::Download() {
     Notify(kDownload_Start, 0, 0);
     int nResult = DownloadImp();
     auto nElapsed = static_cast<std::int32_t>(WallClockSeconds() - nStartSeconds);
+    // The record's text, its last word (seconds) included, is what readers of the log expect.
     LOG_INFO("HttpDownload,ret = %d (time = %d \xE7\xA7\x92)", nResult, nElapsed);
     Notify(kDownload_End, nResult, nElapsed);
     return nResult;

@@ -20,6 +20,7 @@ namespace {
 constexpr std::size_t kMaxLogFileSize = 10485760;
 constexpr unsigned int kBackupFiles = 1;
 constexpr unsigned int kLogFileMode = 0644;
+// The text as readers of the log search for it, spacing and punctuation included.
 constexpr const char* kFaultText = "***Fatal Error Check,Please Fix it!***";
 
 std::mutex& OpenLock() {
