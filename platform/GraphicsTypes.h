@@ -32,7 +32,6 @@ struct POINT {
     int32_t x = 0;
     int32_t y = 0;
 };
-
 #endif
 
 // Overloads by reference beside the system's pointer-taking functions of the same names.

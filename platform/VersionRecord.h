@@ -20,8 +20,8 @@ inline constexpr char kVersionRecordMagic[16] = "NORVANE-VERSION";
 inline constexpr const char* kVersionRecordSection = ".norvane_version";
 
 // Defines the executable's record; use once, in a file linked into the executable itself.
-#define NORVANE_DEFINE_VERSION_RECORD(major, minor, build, revision)                                      \
-    extern "C" NORVANE_KEEP_IN_SECTION(".norvane_version") const ::platform::VersionRecord         \
+#define NORVANE_DEFINE_VERSION_RECORD(major, minor, build, revision)                  \
+    extern "C" NORVANE_KEEP_IN_SECTION(".norvane_version") const ::platform::VersionRecord \
         g_norvaneVersionRecord = {"NORVANE-VERSION", (major), (minor), (build), (revision)}
 
 // Reads the record of the executable file at path; false when the file has none.
