@@ -9,10 +9,12 @@
 namespace platform {
 namespace {
 
-// pkexec starts the program with a clean environment: hand over what the window needs.
+// pkexec starts the program with a clean environment: hand over what the window needs, and
+// the user's choice to send no usage events.
 std::vector<std::string> KeptEnvironment() {
     std::vector<std::string> kept;
-    for (const char* name : {"DISPLAY", "XAUTHORITY", "LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
+    for (const char* name :
+         {"DISPLAY", "XAUTHORITY", "LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE", "NORVANE_NO_USAGE_EVENTS"}) {
         if (const char* value = std::getenv(name)) kept.push_back(std::string(name) + "=" + value);
     }
     const char* home = std::getenv("HOME");
