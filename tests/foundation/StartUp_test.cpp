@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -110,7 +111,40 @@ TEST_F(StartUpTest, CrashedCopyDoesNotBlockTheNext) {
     EXPECT_EQ(RunProgram(testsupport::BinaryPath(kInstaller)), 0);
 }
 
-TEST_F(StartUpTest, InheritedMaskLeavesNoFolderOrFileWritableByOthers) {
+// The process's file creation mask, read when it ends while a tracer holds it at its exit.
+std::string MaskAtExitOf(const std::string& path, mode_t inheritedMask) {
+    const pid_t child = fork();
+    if (child == 0) {
+        umask(inheritedMask);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        execl(path.c_str(), path.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) return "not started";
+    ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT);
+    ptrace(PTRACE_CONT, child, nullptr, nullptr);
+    std::string mask = "never ended";
+    while (waitpid(child, &status, 0) == child && WIFSTOPPED(status)) {
+        int signal = WSTOPSIG(status);
+        if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            std::istringstream lines(testsupport::ReadWholeFile("/proc/" + std::to_string(child) + "/status"));
+            for (std::string line; std::getline(lines, line);) {
+                if (line.rfind("Umask:", 0) == 0) mask = line.substr(line.find_first_not_of(" \t", 6));
+            }
+            signal = 0;
+        }
+        ptrace(PTRACE_CONT, child, nullptr, signal);
+    }
+    return mask;
+}
+
+TEST_F(StartUpTest, InheritedMaskIsFixedAtStartAndNothingIsWritableByOthers) {
+    EXPECT_EQ(MaskAtExitOf(testsupport::BinaryPath(kInstaller), 0), "0022");
+    fs::remove_all("/opt/norvane_down");
     ASSERT_EQ(RunProgram(testsupport::BinaryPath(kInstaller), "umask 000; "), 0);
     int nChecked = 0;
     for (const auto& entry : fs::recursive_directory_iterator("/opt/norvane_down")) {
