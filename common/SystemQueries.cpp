@@ -35,8 +35,10 @@ std::wstring GetModulePath() {
 }
 
 std::wstring GetWorkFolder() {
-    return platform::WithTrailingSeparator(
-        platform::JoinPath(GetProgramFilesFolder() + L"norvane_down", GetBaseNameOfPath(GetModulePath())));
+    const std::wstring name = GetBaseNameOfPath(GetModulePath());
+    // Such a name would make the work folder norvane_down itself or the folder above it.
+    if (name.empty() || name == L"." || name == L"..") return {};
+    return platform::WithTrailingSeparator(platform::JoinPath(GetProgramFilesFolder() + L"norvane_down", name));
 }
 
 std::wstring GetFileVersionText(const std::wstring& filePath) {

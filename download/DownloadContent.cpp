@@ -47,10 +47,12 @@ bool CHttpDownload::DownLoadContent() {
     }
     std::int32_t nChunk = nTotalSize / nThreads;
 
+    // The root process runs this file later: no other user may change it in between.
     unsigned long nOpenError = 0;
     std::unique_ptr<platform::CFileWriter> pFile =
-        platform::CFileWriter::Create(platform::WideToUtf8(m_param.strSavePath), nOpenError);
+        platform::CFileWriter::CreatePrivate(platform::WideToUtf8(m_param.strSavePath), nOpenError);
     if (!pFile) {
+        LOG_API_ERROR("open", nOpenError, nullptr);
         LOG_INFOW(L"ERR:Open file fail! (%s)", m_param.strSavePath.c_str());
         return false;
     }

@@ -35,6 +35,18 @@ void ShowAssert(bool condition, const char* expression, const char* function, in
 
 void DebugPrint(const char* format, ...) NORVANE_PRINTF_FORMAT(1, 2);
 
-#define LOG_INFO(...) WriteLog(NORVANE_FUNCTION_SIGNATURE, __FILE__, __LINE__, kLogInfo, __VA_ARGS__)
-#define LOG_INFOW(...) WriteLogW(NORVANE_FUNCTION_SIGNATURE, __FILE__, __LINE__, kLogInfo, __VA_ARGS__)
-#define LOG_API_ERROR(api, code, module) ShowApiError(api, code, module, NORVANE_FUNCTION_SIGNATURE)
+// The calling function's qualified name as log readers know it ("CHttpDownload::CheckParam"), from
+// the compiler's full signature ("bool CHttpDownload::CheckParam()"): no return type, parameters,
+// template arguments or unnamed namespace.
+std::string QualifiedFunctionName(const char* signature);
+
+// Worked out once per call site (and template instance), since the signature never changes there.
+#define LOG_FUNCTION_NAME                                                          \
+    ([](const char* signature) {                                                   \
+        static const std::string qualifiedName = QualifiedFunctionName(signature); \
+        return qualifiedName.c_str();                                              \
+    }(NORVANE_FUNCTION_SIGNATURE))
+
+#define LOG_INFO(...) WriteLog(LOG_FUNCTION_NAME, __FILE__, __LINE__, kLogInfo, __VA_ARGS__)
+#define LOG_INFOW(...) WriteLogW(LOG_FUNCTION_NAME, __FILE__, __LINE__, kLogInfo, __VA_ARGS__)
+#define LOG_API_ERROR(api, code, module) ShowApiError(api, code, module, LOG_FUNCTION_NAME)

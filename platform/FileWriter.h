@@ -9,9 +9,10 @@ namespace platform {
 
 class CFileWriter {
 public:
-    // Creates the file, or empties it when it exists. Null when it cannot be opened; then
-    // nSystemError receives the system's code (see SystemErrorText).
-    static std::unique_ptr<CFileWriter> Create(const std::string& strPath, unsigned long& nSystemError);
+    // Opens the file empty as a private file (see OpenPrivateFile: no other user may change it
+    // until it has run). Null when that cannot be done; then nSystemError receives the system's
+    // code (see SystemErrorText).
+    static std::unique_ptr<CFileWriter> CreatePrivate(const std::string& strPath, unsigned long& nSystemError);
     ~CFileWriter();
     CFileWriter(const CFileWriter&) = delete;
     CFileWriter& operator=(const CFileWriter&) = delete;

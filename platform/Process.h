@@ -11,8 +11,11 @@ namespace platform {
 // (without folder) equals strExeName exactly: the full name, never one the system cut short.
 bool FindProcessByExeName(const std::string& strExeName, int& nProcessId);
 
-// Ends the process at once, without letting it clean up, and waits briefly until it has gone,
-// so that a following FindProcessByExeName no longer sees it. False when the process does not exist.
+// Ends the process at once, without letting it clean up, and returns without waiting for it to
+// end. A process that FindProcessByExeName found is stopped through the hold taken on it then, so
+// a process that has been given its id since is never hit; a following FindProcessByExeName
+// passes over it while it ends. False when the process (the one found under that id) no longer
+// exists.
 bool KillProcessById(int nProcessId);
 
 // Adds the execute bits wherever the matching read bits are set (and always for the owner).

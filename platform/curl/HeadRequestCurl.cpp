@@ -1,7 +1,6 @@
 #include <curl/curl.h>
 
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 #include "platform/HeadRequest.h"

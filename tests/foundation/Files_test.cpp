@@ -69,7 +69,7 @@ TEST(FileWriter, WritesRangesInAnyOrder) {
     ASSERT_TRUE(WriteWholeFile(strPath, "old contents are dropped"));
     unsigned long nError = 0;
     {
-        auto pWriter = platform::CFileWriter::Create(strPath, nError);
+        auto pWriter = platform::CFileWriter::CreatePrivate(strPath, nError);
         ASSERT_NE(pWriter, nullptr);
         EXPECT_TRUE(pWriter->WriteAt(5, "world", 5, nError));
         EXPECT_TRUE(pWriter->WriteAt(0, "hello", 5, nError));
@@ -80,7 +80,7 @@ TEST(FileWriter, WritesRangesInAnyOrder) {
 TEST(FileWriter, ReportsTheSystemCodeWhenTheFolderIsMissing) {
     CTempDir dir;
     unsigned long nError = 0;
-    EXPECT_EQ(platform::CFileWriter::Create(dir.File("missing/file"), nError), nullptr);
+    EXPECT_EQ(platform::CFileWriter::CreatePrivate(dir.File("missing/file"), nError), nullptr);
     EXPECT_NE(nError, 0u);
 }
 
