@@ -158,7 +158,13 @@ void CUIManager::RenameControl(CControlUI* pControl, const CUIString& strOld, co
 void CUIManager::ForgetControl(CControlUI* pControl)
 {
     if (m_pHover == pControl) m_pHover = nullptr;
-    if (m_pPressed == pControl) m_pPressed = nullptr;
+    if (m_pPressed == pControl) {
+        // Nobody is left to receive the button-up that would end the capture.
+        m_pPressed = nullptr;
+        if (m_bMouseCaptured) {
+            ReleaseCaptureMouse();
+        }
+    }
     if (m_pKey == pControl) m_pKey = nullptr;
     if (m_pFocus == pControl) m_pFocus = nullptr;
     if (m_pLastTooltip == pControl) m_pLastTooltip = nullptr;
