@@ -66,8 +66,10 @@ TEST_F(Paint, LayoutWaitsForThePaint)
     pChild->SetFixedHeight(50);
     EXPECT_EQ(pChild->GetHeight(), 360);
     EXPECT_TRUE(manager.IsUpdateNeeded());
+    host.ClearRecords();
     host.Pump();
     EXPECT_EQ(pChild->GetHeight(), 50);
+    EXPECT_EQ(host.Presented().size(), 1u);  // one layout, one paint
 }
 
 TEST_F(Paint, InvalidAreaPaintTouchesOnlyPixelsInside)

@@ -362,6 +362,10 @@ private:
     bool m_bPainting = false;
     bool m_bUseVirtualWnd = false;
     bool m_bAsyncPending = false;
+    // While a paint lays the tree out, invalidations join the area being painted, as they
+    // would join the update region before the paint begins.
+    bool m_bCollectingPaintArea = false;
+    RECT m_rcCollectedPaint{};
     std::vector<INotifyUI*> m_listeners;
     std::vector<TimerRecord> m_timers;
     std::vector<IMessageFilterUI*> m_preFilters;

@@ -54,6 +54,10 @@ void CUIManager::InvalidateArea(const RECT& rcArea)
         m_rcLayeredDirty = Union(m_rcLayeredDirty, rc);
         return;
     }
+    if (m_bCollectingPaintArea) {
+        m_rcCollectedPaint = Union(m_rcCollectedPaint, rc);
+        return;
+    }
     if (m_pHost != nullptr && !IsRectEmpty(rc)) {
         m_pHost->Invalidate(rc);
     }
@@ -136,7 +140,14 @@ void CUIManager::Paint(const RECT& rcUpdate)
     }
     m_bPainting = true;
     if (m_bUpdateNeeded) {
+        m_bCollectingPaintArea = !IsLayered();
+        m_rcCollectedPaint = RECT{};
         LayOutPending(rcClient);
+        m_bCollectingPaintArea = false;
+        RECT rcGrown{};
+        if (IntersectRect(rcGrown, Union(rcPaint, m_rcCollectedPaint), rcClient)) {
+            rcPaint = rcGrown;
+        }
         if (m_bFirstLayout && m_pRoot != nullptr) {
             m_bFirstLayout = false;
             RaiseNotify(m_pRoot, L"windowinit", 0, 0, false, true);
