@@ -30,14 +30,17 @@ constexpr uint32_t kMsgPaint = 0x000F;        // rc = the area to paint, taken f
 constexpr uint32_t kMsgClose = 0x0010;        // unhandled: the host destroys the window
 constexpr uint32_t kMsgQuit = 0x0012;         // only seen by the message loop; wParam = exit code
 constexpr uint32_t kMsgEraseBackground = 0x0014;
-constexpr uint32_t kMsgSetCursor = 0x0020;    // lParam low word = hit code; unhandled: arrow cursor
+constexpr uint32_t kMsgSetCursor = 0x0020;    // before each pointer move; lParam low word = hit code; unhandled: arrow
 constexpr uint32_t kMsgMouseActivate = 0x0021;
 constexpr uint32_t kMsgGetMinMaxInfo = 0x0024;  // pData = HostMinMaxInfo*, filled with the host's defaults
 constexpr uint32_t kMsgContextMenu = 0x007B;  // pt/ptScreen = pointer
 constexpr uint32_t kMsgNcCreate = 0x0081;     // first message; pHost is valid from here on
 constexpr uint32_t kMsgNcDestroy = 0x0082;    // last message; the sink is not called again
 constexpr uint32_t kMsgNcCalcSize = 0x0083;
-constexpr uint32_t kMsgNcHitTest = 0x0084;    // pt/ptScreen; the result is a kHit* code
+// pt/ptScreen; the result is a kHit* code. The host asks before every left press: any answer
+// but kHitClient hands the drag to the desktop (BeginSystemMoveOrSize) and the press is not
+// delivered. It also asks before kMsgSetCursor, whose lParam carries the answer.
+constexpr uint32_t kMsgNcHitTest = 0x0084;
 constexpr uint32_t kMsgNcPaint = 0x0085;
 constexpr uint32_t kMsgNcActivate = 0x0086;
 constexpr uint32_t kMsgKeyDown = 0x0100;      // nKey, wParam = nKey, lParam low word = repeat count
