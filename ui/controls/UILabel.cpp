@@ -212,7 +212,8 @@ void CLabelUI::ApplyAttribute(const wchar_t* pName, const wchar_t* pValue)
     } else if (Is(L"enabledluminous")) {
         SetGlowOn(markup::IsTrue(pValue));
     } else if (Is(L"luminousfuzzy")) {
-        SetGlowFuzziness(static_cast<float>(markup::ReadFraction(pValue, nullptr)));
+        const wchar_t* pEnd = nullptr;
+        SetGlowFuzziness(static_cast<float>(markup::ReadFraction(pValue, &pEnd)));
     } else if (Is(L"gradientangle")) {
         SetGradientAngle(markup::ReadInt(pValue));
     } else if (Is(L"enabledstroke")) {
