@@ -63,6 +63,7 @@ protected:
     // A dotted frame inside the rectangle while focused, unless a focused image shows focus.
     void PaintFocusMark(platform::CCanvas& canvas, uint32_t dwColor);
     void RefreshStateBits();
+    uint32_t StateTextColor() const;
     // Raises "click" and, for options, changes the selection. False when the control went
     // away meanwhile (a handler closed the window or deleted it): touch nothing then.
     bool Activate();

@@ -67,25 +67,29 @@ void CButtonUI::DrawButtonText(platform::CCanvas& canvas, uint32_t dwColor)
 
 void CButtonUI::PaintFocusMark(platform::CCanvas& canvas, uint32_t dwColor)
 {
-    if ((m_uButtonState & kStateFocused) == 0 || !m_diFocused.strDrawString.IsEmpty()) return;
+    if ((m_uButtonState & (kStateFocused | kStateDisabled)) != kStateFocused || !m_diFocused.strDrawString.IsEmpty()) {
+        return;
+    }
     const RECT rc{m_rcItem.left + kFocusMarkInset, m_rcItem.top + kFocusMarkInset, m_rcItem.right - kFocusMarkInset,
                   m_rcItem.bottom - kFocusMarkInset};
     if (rc.right - rc.left < 2 || rc.bottom - rc.top < 2) return;
     CRenderKit::StrokeRect(canvas, rc, 1, dwColor, PS_DOT);
 }
 
+uint32_t CButtonUI::StateTextColor() const
+{
+    if ((m_uButtonState & kStatePushed) != 0 && m_dwPushedTextColor != 0) return m_dwPushedTextColor;
+    if ((m_uButtonState & kStateHot) != 0 && m_dwHotTextColor != 0) return m_dwHotTextColor;
+    if ((m_uButtonState & kStateFocused) != 0 && m_dwFocusedTextColor != 0) return m_dwFocusedTextColor;
+    return m_dwTextColor;
+}
+
 void CButtonUI::PaintText(platform::CCanvas& canvas)
 {
     RefreshStateBits();
     TakeDefaultColors();
-    uint32_t dwColor = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
-    if ((m_uButtonState & kStatePushed) != 0 && m_dwPushedTextColor != 0) {
-        dwColor = m_dwPushedTextColor;
-    } else if ((m_uButtonState & kStateHot) != 0 && m_dwHotTextColor != 0) {
-        dwColor = m_dwHotTextColor;
-    } else if ((m_uButtonState & kStateFocused) != 0 && m_dwFocusedTextColor != 0) {
-        dwColor = m_dwFocusedTextColor;
-    }
+    // A disabled button keeps its disabled colour even while it still holds the focus.
+    const uint32_t dwColor = IsEnabled() ? StateTextColor() : m_dwDisabledTextColor;
     DrawButtonText(canvas, dwColor);
     PaintFocusMark(canvas, dwColor);
 }
