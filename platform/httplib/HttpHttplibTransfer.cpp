@@ -15,8 +15,8 @@
 #include "platform/HttpOptions.h"
 #include "platform/HttpText.h"
 #include "platform/HttpTransfer.h"
-#include "platform/SocketTraffic.h"
 #include "platform/TransferProgress.h"
+#include "platform/posix/SocketTraffic.h"
 
 namespace platform {
 namespace {
