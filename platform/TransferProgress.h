@@ -1,9 +1,10 @@
 #pragma once
 // The least progress a response must make while its reader waits for it, the same for both
 // back ends: every window of kReceiveTimeoutSeconds spent waiting (for the status line, the
-// header lines or the body) must bring at least kMinProgressBytes. A server that drips a byte
-// every few seconds, or stops, so fails in bounded time; time spent while the reader is busy
-// elsewhere (and the server is held back by it) does not count against the server.
+// header lines or the body) must bring at least kMinProgressBytes, and no byte at all for that
+// long is a stall whatever came before. A server that drips a byte every few seconds, or stops,
+// so fails in bounded time; time spent while the reader is busy elsewhere (and the server is
+// held back by it) does not count against the server.
 #include <chrono>
 #include <cstdint>
 
@@ -22,6 +23,8 @@ public:
 private:
     Duration m_waitedInWindow{};
     std::uint64_t m_nReceivedAtWindowStart = 0;
+    Duration m_waitedSinceLastByte{};
+    std::uint64_t m_nReceivedBefore = 0;
 };
 
 }  // namespace platform

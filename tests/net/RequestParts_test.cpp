@@ -314,6 +314,7 @@ const ProgressCase kProgressCases[] = {
     {"DripWindow", {{kWindowMs / 2, 10, true}, {kWindowMs / 2, 20, false}}},
     {"EnoughThenDrip", {{kWindowMs, kMin, true}, {kWindowMs, kMin + 100, false}}},
     {"SteadyTransfer", {{kWindowMs, kMin * 3, true}, {kWindowMs, kMin * 5, true}, {kWindowMs, kMin * 6, true}}},
+    {"SilenceAfterPlenty", {{100, kMin * 10, true}, {kWindowMs / 2, kMin * 10, true}, {kWindowMs / 2, kMin * 10, false}}},
     {"WaitsAddUp", {{kWindowMs / 3, 0, true}, {kWindowMs / 3, 0, true}, {kWindowMs / 3, 0, false}}},
 };
 
