@@ -1,5 +1,6 @@
 #include "ui/core/ImageClaims.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -69,10 +70,53 @@ bool PngClaimsFit(const uint8_t* pData, size_t nSize) {
     return false;
 }
 
+uint32_t ReadLittleEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+uint16_t ReadLittleEndian16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+constexpr size_t kBmpFileHeaderBytes = 14;
+constexpr uint32_t kBmpCoreHeaderBytes = 12;
+constexpr uint32_t kBmpInfoHeaderBytes = 40;
+constexpr uint32_t kBmpUncompressed = 0;
+constexpr uint32_t kBmpBitFields = 3;
+
+// An uncompressed bitmap holds every row it announces after its headers; the decoder would
+// read zeros for the missing ones and still reserve the whole image.
+bool BmpClaimsFit(const uint8_t* pData, size_t nSize) {
+    if (nSize < kBmpFileHeaderBytes + 4) return true;
+    const uint32_t nHeaderBytes = ReadLittleEndian32(pData + kBmpFileHeaderBytes);
+    const uint8_t* pHeader = pData + kBmpFileHeaderBytes;
+    if (nHeaderBytes != kBmpCoreHeaderBytes && nHeaderBytes < kBmpInfoHeaderBytes) return true;
+    if (kBmpFileHeaderBytes + std::min<uint64_t>(nHeaderBytes, kBmpInfoHeaderBytes) > nSize) return false;
+    uint64_t nWidth = 0;
+    uint64_t nRows = 0;
+    uint32_t nBitsPerPixel = 0;
+    if (nHeaderBytes == kBmpCoreHeaderBytes) {
+        nWidth = ReadLittleEndian16(pHeader + 4);
+        nRows = ReadLittleEndian16(pHeader + 6);
+        nBitsPerPixel = ReadLittleEndian16(pHeader + 10);
+    } else {
+        const uint32_t nCompression = ReadLittleEndian32(pHeader + 16);
+        if (nCompression != kBmpUncompressed && nCompression != kBmpBitFields) return true;
+        nWidth = ReadLittleEndian32(pHeader + 4);
+        const int32_t nHeight = static_cast<int32_t>(ReadLittleEndian32(pHeader + 8));
+        nRows = nHeight < 0 ? uint64_t(-int64_t(nHeight)) : uint64_t(nHeight);
+        nBitsPerPixel = ReadLittleEndian16(pHeader + 14);
+    }
+    const uint64_t nRowBytes = (nWidth * nBitsPerPixel + 31) / 32 * 4;
+    const uint64_t nAfterHeaders = nSize - std::min<uint64_t>(nSize, kBmpFileHeaderBytes + uint64_t(nHeaderBytes));
+    return nRowBytes * nRows <= nAfterHeaders;
+}
+
 }  // namespace
 
 bool ImageClaimsFitBytes(const uint8_t* pData, size_t nSize) {
     if (!pData) return false;
-    if (nSize < sizeof(kPngSignature) || std::memcmp(pData, kPngSignature, sizeof(kPngSignature)) != 0) return true;
-    return PngClaimsFit(pData, nSize);
+    if (nSize >= sizeof(kPngSignature) && std::memcmp(pData, kPngSignature, sizeof(kPngSignature)) == 0) {
+        return PngClaimsFit(pData, nSize);
+    }
+    if (nSize >= 2 && pData[0] == 'B' && pData[1] == 'M') return BmpClaimsFit(pData, nSize);
+    return true;
 }
