@@ -297,9 +297,12 @@ private:
         } catch (...) {
             nError = static_cast<unsigned long>(httplib::Error::Unknown);
         }
+        // The library's own lock is taken while it reports a new socket to us: its client is
+        // never destroyed under ours.
+        std::shared_ptr<httplib::ClientImpl> client;
         {
             std::lock_guard<std::mutex> guard(m_lock);
-            m_client.reset();
+            client.swap(m_client);
             if (nError != 0 && m_nError == 0) m_nError = nError;
             m_bFinished = true;
         }
