@@ -33,11 +33,11 @@ const std::string kClaimsGigabytes = std::string(
     "\x54\x78\x9c\x63\xf8\xcf\xc0\xf0\x1f\x0a\x1b\x18\x20\xf4\x4d\x00\x00\x00\x28\x49\x45\x4e\x44\x2e"
     "\x42\x60\x82", 99);
 
-std::string BitmapHead(uint32_t nWidth, uint32_t nHeight, uint16_t nBits, uint32_t nPixelBytes) {
+std::string BitmapHead(uint32_t nWidth, uint32_t nHeight, uint16_t nBits, uint32_t nPixelBytes, uint32_t nCompression = 0) {
     auto le32 = [](uint32_t n) { return std::string{char(n), char(n >> 8), char(n >> 16), char(n >> 24)}; };
     auto le16 = [](uint16_t n) { return std::string{char(n), char(n >> 8)}; };
     return "BM" + le32(54 + nPixelBytes) + le32(0) + le32(54) + le32(40) + le32(nWidth) + le32(nHeight) + le16(1) +
-           le16(nBits) + le32(0) + le32(nPixelBytes) + std::string(16, '\0');
+           le16(nBits) + le32(nCompression) + le32(nPixelBytes) + std::string(16, '\0');
 }
 
 const std::string kBitmap1x1 = BitmapHead(1, 1, 32, 4) + "\x10\x20\x30\x40";
@@ -65,6 +65,9 @@ const ClaimCase kClaimCases[] = {
     {"SmallBitmap", kBitmap1x1, true},
     // 2305 by 4351 pixels of four bytes announced, 24 bytes of them at hand.
     {"BitmapRowsBeyondItsBytes", kBitmapClaimsMegabytes, false},
+    // The decoder reads an unknown compression as plain rows.
+    {"BitmapOddCompressionBeyondItsBytes", BitmapHead(2305, 4351, 1, 4, 0xFFFF0020u) + std::string(4, '\0'), false},
+    {"BitmapRunLengthLeftToTheDecoder", BitmapHead(64, 64, 8, 4, 1) + std::string(4, '\0'), true},
     {"OtherFormat", "GIF89a" + std::string(60, '\0'), true},
 };
 

@@ -79,11 +79,12 @@ uint16_t ReadLittleEndian16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 
 constexpr size_t kBmpFileHeaderBytes = 14;
 constexpr uint32_t kBmpCoreHeaderBytes = 12;
 constexpr uint32_t kBmpInfoHeaderBytes = 40;
-constexpr uint32_t kBmpUncompressed = 0;
-constexpr uint32_t kBmpBitFields = 3;
+// Run-length coded bitmaps, which the decoder refuses; it reads every other kind as plain rows.
+constexpr uint32_t kBmpRle8 = 1;
+constexpr uint32_t kBmpRle4 = 2;
 
-// An uncompressed bitmap holds every row it announces after its headers; the decoder would
-// read zeros for the missing ones and still reserve the whole image.
+// A bitmap of plain rows holds every row it announces after its headers; the decoder would read
+// zeros for the missing ones and still reserve the whole image.
 bool BmpClaimsFit(const uint8_t* pData, size_t nSize) {
     if (nSize < kBmpFileHeaderBytes + 4) return true;
     const uint32_t nHeaderBytes = ReadLittleEndian32(pData + kBmpFileHeaderBytes);
@@ -99,7 +100,7 @@ bool BmpClaimsFit(const uint8_t* pData, size_t nSize) {
         nBitsPerPixel = ReadLittleEndian16(pHeader + 10);
     } else {
         const uint32_t nCompression = ReadLittleEndian32(pHeader + 16);
-        if (nCompression != kBmpUncompressed && nCompression != kBmpBitFields) return true;
+        if (nCompression == kBmpRle8 || nCompression == kBmpRle4) return true;
         nWidth = ReadLittleEndian32(pHeader + 4);
         const int32_t nHeight = static_cast<int32_t>(ReadLittleEndian32(pHeader + 8));
         nRows = nHeight < 0 ? uint64_t(-int64_t(nHeight)) : uint64_t(nHeight);

@@ -6,7 +6,8 @@
 
 // False for a PNG whose chunks do not all lie inside the input (a chunk claiming gigabytes in a
 // file of a hundred bytes), that ends before its end chunk, or whose image data could not inflate
-// to the rows its header announces, even at the best ratio compression allows; and for an
-// uncompressed BMP whose rows do not fit in the bytes after its headers. Input of other formats
-// passes: their decoders reserve by the image's dimensions, which the caller bounds.
+// to the rows its header announces, even at the best ratio compression allows; and for a BMP of
+// plain rows (any kind but run-length coding) whose rows do not fit in the bytes after its
+// headers. Input of other formats passes: their decoders reserve by the image's dimensions,
+// which the caller bounds.
 bool ImageClaimsFitBytes(const uint8_t* pData, size_t nSize);
