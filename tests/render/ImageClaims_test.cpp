@@ -68,6 +68,10 @@ const ClaimCase kClaimCases[] = {
     // The decoder reads an unknown compression as plain rows.
     {"BitmapOddCompressionBeyondItsBytes", BitmapHead(2305, 4351, 1, 4, 0xFFFF0020u) + std::string(4, '\0'), false},
     {"BitmapRunLengthLeftToTheDecoder", BitmapHead(64, 64, 8, 4, 1) + std::string(4, '\0'), true},
+    {"PixelMap", std::string("P6\n# made by hand\n2 1\n255\n") + std::string(6, 'p'), true},
+    {"PixelMapShortOfSamples", std::string("P6\n2 1\n255\n") + std::string(5, 'p'), false},
+    {"PixelMapNumberOverflowingInt", std::string("P6\n") + std::string(80, '5') + " 1\n255\n" + std::string(6, 'p'), false},
+    {"GreyMapSixteenBits", std::string("P5 2 2 65535\n") + std::string(8, 'g'), true},
     {"OtherFormat", "GIF89a" + std::string(60, '\0'), true},
 };
 

@@ -111,6 +111,38 @@ bool BmpClaimsFit(const uint8_t* pData, size_t nSize) {
     return nRowBytes * nRows <= nAfterHeaders;
 }
 
+bool IsPnmSpace(uint8_t ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r'; }
+
+// Decimal numbers of a PNM header: more digits than an int holds would overflow the decoder's
+// reading of them.
+constexpr size_t kMaxPnmDigits = 9;
+
+// A binary grey map or pixel map: header numbers that an int holds, and every sample after the
+// header present.
+bool PnmClaimsFit(const uint8_t* pData, size_t nSize) {
+    size_t nOffset = 2;
+    uint64_t values[3] = {};
+    for (uint64_t& nValue : values) {
+        while (nOffset < nSize && (IsPnmSpace(pData[nOffset]) || pData[nOffset] == '#')) {
+            if (pData[nOffset] == '#') {
+                while (nOffset < nSize && pData[nOffset] != '\n' && pData[nOffset] != '\r') ++nOffset;
+            } else {
+                ++nOffset;
+            }
+        }
+        size_t nDigits = 0;
+        for (; nOffset < nSize && pData[nOffset] >= '0' && pData[nOffset] <= '9'; ++nOffset, ++nDigits) {
+            if (nDigits == kMaxPnmDigits) return false;
+            nValue = nValue * 10 + (pData[nOffset] - '0');
+        }
+        if (nDigits == 0) return true;  // not a header the decoder takes
+    }
+    const uint64_t nChannels = pData[1] == '6' ? 3 : 1;
+    const uint64_t nSampleBytes = values[2] > 255 ? 2 : 1;
+    const uint64_t nAfterHeader = nSize - std::min<uint64_t>(nSize, nOffset + 1);
+    return values[0] * values[1] * nChannels * nSampleBytes <= nAfterHeader;
+}
+
 }  // namespace
 
 bool ImageClaimsFitBytes(const uint8_t* pData, size_t nSize) {
@@ -119,5 +151,6 @@ bool ImageClaimsFitBytes(const uint8_t* pData, size_t nSize) {
         return PngClaimsFit(pData, nSize);
     }
     if (nSize >= 2 && pData[0] == 'B' && pData[1] == 'M') return BmpClaimsFit(pData, nSize);
+    if (nSize >= 2 && pData[0] == 'P' && (pData[1] == '5' || pData[1] == '6')) return PnmClaimsFit(pData, nSize);
     return true;
 }
