@@ -71,7 +71,9 @@ const ClaimCase kClaimCases[] = {
     {"PixelMap", std::string("P6\n# made by hand\n2 1\n255\n") + std::string(6, 'p'), true},
     {"PixelMapShortOfSamples", std::string("P6\n2 1\n255\n") + std::string(5, 'p'), false},
     {"PixelMapNumberOverflowingInt", std::string("P6\n") + std::string(80, '5') + " 1\n255\n" + std::string(6, 'p'), false},
-    {"GreyMapSixteenBits", std::string("P5 2 2 65535\n") + std::string(8, 'g'), true},
+    {"GreyMap", std::string("P5 2 2 255\n") + std::string(4, 'g'), true},
+    // The decoder would convert 16-bit samples as 8-bit ones, past the end of its buffer.
+    {"GreyMapSixteenBits", std::string("P5 2 2 65535\n") + std::string(8, 'g'), false},
     {"OtherFormat", "GIF89a" + std::string(60, '\0'), true},
 };
 

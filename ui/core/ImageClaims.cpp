@@ -117,8 +117,8 @@ bool IsPnmSpace(uint8_t ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch
 // reading of them.
 constexpr size_t kMaxPnmDigits = 9;
 
-// A binary grey map or pixel map: header numbers that an int holds, and every sample after the
-// header present.
+// A binary grey map or pixel map: header numbers that an int holds, 8-bit samples, and every
+// sample after the header present.
 bool PnmClaimsFit(const uint8_t* pData, size_t nSize) {
     size_t nOffset = 2;
     uint64_t values[3] = {};
@@ -137,8 +137,10 @@ bool PnmClaimsFit(const uint8_t* pData, size_t nSize) {
         }
         if (nDigits == 0) return true;  // not a header the decoder takes
     }
+    // The decoder converts 16-bit samples as if they were 8-bit ones and reads past its buffer.
+    if (values[2] > 255) return false;
     const uint64_t nChannels = pData[1] == '6' ? 3 : 1;
-    const uint64_t nSampleBytes = values[2] > 255 ? 2 : 1;
+    const uint64_t nSampleBytes = 1;
     const uint64_t nAfterHeader = nSize - std::min<uint64_t>(nSize, nOffset + 1);
     return values[0] * values[1] * nChannels * nSampleBytes <= nAfterHeader;
 }
