@@ -28,6 +28,7 @@ CUIManager::CUIManager()
 
 CUIManager::~CUIManager()
 {
+    DestroyPaintSide();
     ResetWindowResources();
     FreeFontRecord(&m_defaultFont);
 }

@@ -1,6 +1,7 @@
 #include <cwchar>
 
 #include "ui/core/RenderEngine.h"
+#include "ui/core/UIControl.h"
 #include "ui/core/UIManager.h"
 
 namespace {
@@ -77,21 +78,46 @@ void CUIManager::SetInitSize(int cx, int cy)
 void CUIManager::ApplyOpacity(uint8_t nOpacity)
 {
     m_nOpacity = nOpacity;
+    if (m_pHost == nullptr) {
+        m_bLayered = false;
+        return;
+    }
+    if (!m_pHost->SetOpacity(nOpacity)) {
+        return;
+    }
     m_bLayered = false;
+    InvalidateAll();
 }
 
 void CUIManager::SetLayeredOpacity(uint8_t nOpacity)
 {
     m_nOpacity = nOpacity;
     m_bLayeredChanged = true;
+    InvalidateAll();
 }
 
 void CUIManager::SwitchLayered(bool bLayered)
 {
-    if (m_bLayered != bLayered) {
-        m_bLayered = bLayered;
-        m_bLayeredChanged = true;
+    if (m_bLayered == bLayered) {
+        return;
     }
+    if (m_pHost != nullptr) {
+        if (m_pHost->IsChild() || !m_pHost->SetLayered(bLayered)) {
+            return;
+        }
+        if (bLayered) {
+            m_pHost->SetHostTimer(kLayeredTimerId, kLayeredTimerMs);
+        } else {
+            m_pHost->KillHostTimer(kLayeredTimerId);
+        }
+    }
+    m_bLayered = bLayered;
+    m_bLayeredChanged = true;
+    if (m_pRoot != nullptr) {
+        m_pRoot->NeedRelayout();
+    }
+    m_bUpdateNeeded = true;
+    InvalidateAll();
 }
 
 void CUIManager::ApplyWindowAttribute(const wchar_t* pName, const wchar_t* pValue)
