@@ -237,6 +237,26 @@ TEST_F(Widgets, ButtonMeasuresFontHeightPlusEight)
     EXPECT_EQ(pButton->MeasureSize(SIZE{500, 500}).cy, 46);
 }
 
+TEST_F(Widgets, FiveStatusImageCutsFifthsOnceLoaded)
+{
+    const std::string strPath = ::testing::TempDir() + "five.png";
+    ASSERT_TRUE(platform::CBitmap::Create(100, 10)->SavePng(strPath));
+    const std::wstring strImage = L"file='" + std::wstring(strPath.begin(), strPath.end()) + L"'";
+    auto* pButton = new CButtonUI;
+    pButton->SetFloat(true);
+    pButton->ApplyAttribute(L"fivestatusimage", strImage.c_str());  // before any manager
+    pRoot->Add(pButton);
+    Start();
+    const ImageDrawDesc* const images[] = {&pButton->GetNormalImage(), &pButton->GetPushedImage(),
+                                           &pButton->GetHotImage(), &pButton->GetFocusedImage(),
+                                           &pButton->GetDisabledImage()};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(images[k]->rcSource, (RECT{20 * k, 0, 20 * (k + 1), 10})) << k;
+    }
+    EXPECT_EQ(pButton->GetFixedWidth(), 20);
+    EXPECT_EQ(pButton->GetFixedHeight(), 10);
+}
+
 struct ProgressCase {
     const char* pName;
     int nMin, nMax, nValue;

@@ -55,10 +55,23 @@ void CButtonUI::SetImage(ImageDrawDesc& desc, const wchar_t* pImage)
 
 void CButtonUI::SetFiveStatusImage(const wchar_t* pImage)
 {
+    for (ImageDrawDesc* pDesc : {&m_diNormal, &m_diPushed, &m_diHot, &m_diFocused, &m_diDisabled}) {
+        pDesc->SetDrawString(pImage);
+    }
+    m_bFifthsPending = true;
+    CutFifths();
+    Invalidate();
+}
+
+// The image's width is known only once it is loaded, which needs the manager: until then the
+// cut waits for the first paint.
+void CButtonUI::CutFifths()
+{
+    if (!m_bFifthsPending || m_pManager == nullptr) return;
+    m_bFifthsPending = false;
     ImageDrawDesc* const slots[] = {&m_diNormal, &m_diPushed, &m_diHot, &m_diFocused, &m_diDisabled};
     for (int k = 0; k < 5; ++k) {
         ImageDrawDesc& desc = *slots[k];
-        desc.SetDrawString(pImage);
         if (!DrawImageString(nullptr, desc) || desc.pImage == nullptr) continue;
         const int nFifth = desc.pImage->nWidth / 5;
         desc.rcSource = RECT{nFifth * k, 0, nFifth * (k + 1), desc.pImage->nHeight};
@@ -67,7 +80,12 @@ void CButtonUI::SetFiveStatusImage(const wchar_t* pImage)
             SetFixedHeight(desc.pImage->nHeight);
         }
     }
-    Invalidate();
+}
+
+void CButtonUI::OnInitialize()
+{
+    CLabelUI::OnInitialize();
+    CutFifths();
 }
 
 void CButtonUI::ApplyAttribute(const wchar_t* pName, const wchar_t* pValue)

@@ -29,6 +29,7 @@ public:
     void HandleEvent(UIEvent& event) override;
     void ApplyAttribute(const wchar_t* pName, const wchar_t* pValue) override;
     SIZE MeasureSize(SIZE szAvailable) override;
+    void OnInitialize() override;
     void PaintStateImage(platform::CCanvas& canvas) override;
     void PaintText(platform::CCanvas& canvas) override;
 
@@ -90,6 +91,9 @@ private:
     void HandleMouseLeave(UIEvent& event);
     void HandleFadeTick();
     void StartFade();
+    void CutFifths();
+
+    bool m_bFifthsPending = false;
 
     std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
 };

@@ -21,6 +21,7 @@ bool CButtonUI::DrawWithFade(platform::CCanvas& canvas, ImageDrawDesc& desc, uin
 
 void CButtonUI::PaintStateImage(platform::CCanvas& canvas)
 {
+    CutFifths();
     RefreshStateBits();
     const uint32_t uState = m_uButtonState;
     bool bNormal = false;
