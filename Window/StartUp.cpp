@@ -46,6 +46,7 @@ const std::wstring& PrepareWorkFolder() {
 }
 
 int RunInstaller() {
+    UseMessageBoxForAsserts();
     const std::wstring modulePath = GetModulePath();
     if (!platform::IsElevated()) {
         platform::RelaunchElevated(platform::WideToUtf8(modulePath));

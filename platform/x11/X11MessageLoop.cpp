@@ -146,6 +146,12 @@ void CX11MessageLoop::TakeXEvents() {
 }
 
 void CX11MessageLoop::HandleXEvent(XEvent& event) {
+    if (event.type == MappingNotify) {
+        // Key symbols looked up from now on must come from the new keyboard map (a tool that
+        // types a character missing from the map binds it to a spare key just for that press).
+        XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
     CX11WindowHost* pHost = FindByNative(event.xany.window);
     if (pHost) {
         pHost->HandleEvent(event);

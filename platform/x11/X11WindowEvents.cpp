@@ -270,6 +270,11 @@ void CX11WindowHost::OnKey(XKeyEvent& event) {
         }
         if (status == XLookupChars) keySym = NoSymbol;
         if (status == XLookupChars || status == XLookupBoth) text = Utf8ToWide(strText);
+        // Shift+Tab and the like bring no text from the method, yet stand for their control character.
+        if (text.empty() && keySym != NoSymbol) {
+            const char32_t ch = CharacterOfKeySym(keySym);
+            if (ch && ch < 0x20) text.push_back(static_cast<wchar_t>(ch));
+        }
     } else {
         XLookupString(&event, nullptr, 0, &keySym, nullptr);
         if (bPress) {
