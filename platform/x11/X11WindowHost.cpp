@@ -475,7 +475,8 @@ void CX11WindowHost::MapAndFocus(bool bActivate) {
         // the window object put it.
         XMoveWindow(m_pDisplay, m_window, m_rcWindow.left, m_rcWindow.top);
     }
-    if (bActivate && !m_bPopup) FocusWindow();
+    // Showing activates a top-level window; a child takes the focus only when asked.
+    if (bActivate && !m_bPopup && !m_pParent) FocusWindow();
 }
 
 void CX11WindowHost::MinimizeWindow() {
