@@ -67,7 +67,10 @@ public:
     CUser(const std::string& strCaption, MessageBoxParams params, std::vector<Action> actions,
           std::string strShot = std::string())
         : m_thread([=, this] { Play(strCaption, params, actions, strShot); }) {}
-    ~CUser() { m_thread.join(); }
+    ~CUser() { Join(); }
+    void Join() {
+        if (m_thread.joinable()) m_thread.join();
+    }
     bool Found() const { return m_bFound; }
     POINT Position() const { return m_ptBox; }
 
@@ -232,6 +235,7 @@ TEST_F(MessageBox, OwnerTakesNoInputWhileTheBoxIsUp) {
         // The owner's corner is outside the box, which sits in the owner's middle.
         CUser user("Owned box", params, {Action{"mousemove 120 120 click 1"}, Keys("Return")});
         nAnswer = ShowMessageBox(params);
+        user.Join();
         ptBox = user.Position();
     }
     EXPECT_EQ(nAnswer, kMessageBoxOk);

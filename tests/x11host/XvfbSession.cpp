@@ -17,6 +17,14 @@
 #include "platform/Canvas.h"
 #include "tests/support/Sandbox.h"
 
+// The text stack (glib, fontconfig, harfbuzz, pango) is not built with the sanitizer and locks
+// with futexes it cannot see, so its own start-up thread looks racy to it; our code keeps its
+// text objects per thread.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libglib-2.0.so\nrace:libfontconfig.so\nrace:libharfbuzz.so\nrace:libpango-1.0.so\n"
+           "race:libpangoft2-1.0.so\nrace:libpangocairo-1.0.so\nrace:libcairo.so\n";
+}
+
 namespace xvfbtest {
 
 namespace {
