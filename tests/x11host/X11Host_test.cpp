@@ -626,6 +626,24 @@ TEST_F(X11Host, ChildWindowGetsItsOwnClicksAndFocus) {
     EXPECT_EQ(other.Count(kMsgNcDestroy), 1u);
 }
 
+TEST_F(X11Host, PointerMovingIntoAChildWindowIsNoLeave) {
+    IWindowHost& host = MakeWindow(sink);
+    HostWindowParams params;
+    params.pParent = &host;
+    params.rc = RECT{100, 100, 200, 150};
+    params.bVisible = true;
+    ASSERT_NE(other.Create(params), nullptr);
+    Xdotool("mousemove " + Screen(kLeft + 50, kTop + 50));
+    PumpFor(host, 100);
+    const size_t nFrom = sink.messages.size();
+    host.TrackMouse(10000);
+    Xdotool("mousemove " + Screen(kLeft + 150, kTop + 120));
+    PumpFor(host, 200);
+    EXPECT_EQ(sink.Find(kMsgMouseLeave, nFrom), nullptr);
+    Xdotool("mousemove " + Screen(kLeft + kWidth + 20, kTop + 120));
+    EXPECT_NE(WaitFor(host, sink, kMsgMouseLeave, nFrom), nullptr);
+}
+
 TEST_F(X11Host, CursorFollowsTheHitCodeOfTheBorder) {
     sink.bRecordPointerQueries = true;
     sink.handler = [](const HostMessage& msg, intptr_t& lResult) {
