@@ -10,6 +10,7 @@
 #include "download/HttpDownload.h"
 #include "download/RequestChoice.h"
 #include "log/Log.h"
+#include "platform/PrivateFile.h"
 #include "platform/Text.h"
 #include "platform/ThreadInfo.h"
 #include "tool/BaseRequest.h"
@@ -47,8 +48,12 @@ bool CHttpDownload::DownLoadContent() {
     }
     std::int32_t nChunk = nTotalSize / nThreads;
 
-    std::FILE* pFile = std::fopen(platform::WideToUtf8(m_param.strSavePath).c_str(), "wb");
+    // The root process runs this file later: no other user may change it in between.
+    int nOpenError = 0;
+    std::FILE* pFile =
+        platform::OpenPrivateFile(platform::WideToUtf8(m_param.strSavePath), platform::kPrivateFileEmpty, nOpenError);
     if (!pFile) {
+        LOG_API_ERROR("open", static_cast<unsigned long>(nOpenError), nullptr);
         LOG_INFOW(L"ERR:Open file fail! (%s)", m_param.strSavePath.c_str());
         return false;
     }
