@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +9,7 @@
 #include "download/HttpDownload.h"
 #include "download/RequestChoice.h"
 #include "log/Log.h"
-#include "platform/PrivateFile.h"
+#include "platform/FileWriter.h"
 #include "platform/Text.h"
 #include "platform/ThreadInfo.h"
 #include "tool/BaseRequest.h"
@@ -49,11 +48,11 @@ bool CHttpDownload::DownLoadContent() {
     std::int32_t nChunk = nTotalSize / nThreads;
 
     // The root process runs this file later: no other user may change it in between.
-    int nOpenError = 0;
-    std::FILE* pFile =
-        platform::OpenPrivateFile(platform::WideToUtf8(m_param.strSavePath), platform::kPrivateFileEmpty, nOpenError);
+    unsigned long nOpenError = 0;
+    std::unique_ptr<platform::CFileWriter> pFile =
+        platform::CFileWriter::CreatePrivate(platform::WideToUtf8(m_param.strSavePath), nOpenError);
     if (!pFile) {
-        LOG_API_ERROR("open", static_cast<unsigned long>(nOpenError), nullptr);
+        LOG_API_ERROR("open", nOpenError, nullptr);
         LOG_INFOW(L"ERR:Open file fail! (%s)", m_param.strSavePath.c_str());
         return false;
     }
@@ -67,7 +66,7 @@ bool CHttpDownload::DownLoadContent() {
         task.nIndex = i;
         task.nStart = i * nChunk;
         task.nLength = i == nThreads - 1 ? nTotalSize - (nThreads - 1) * nChunk : nChunk;
-        task.pFile = pFile;
+        task.pFile = pFile.get();
         task.pLock = &lock;
         try {
             threads.emplace_back(&CHttpDownload::DownloadThreadProc, &task);
@@ -79,13 +78,13 @@ bool CHttpDownload::DownLoadContent() {
         }
         DebugPrint("[%d] %d ~ %d,length = %d\n", i, task.nStart, task.nStart + task.nLength - 1, task.nLength);
     }
+    // These records name the wait as readers of the log know it, though threads are joined here.
     LOG_INFO("WaitForMultipleObjects...\n");
     for (std::thread& thread : threads) thread.join();
     LOG_INFO("WaitForMultipleObjects end! WaitRet=%d\n", 0);
 
     bool bResult = bAllStarted;
     for (const DownloadTask& task : tasks) bResult = bResult && task.bResult;
-    std::fclose(pFile);
     return bResult;
 }
 
@@ -93,6 +92,7 @@ unsigned CHttpDownload::DownloadThreadProc(DownloadTask* pTask) {
     CHttpDownload* pOwner = pTask->pOwner;
     long nThreadId = platform::CurrentThreadId();
     std::wstring strRange = platform::FormatWide(L"Range:bytes=%d-%d", pTask->nStart, pTask->nStart + pTask->nLength - 1);
+    // "beging" as spelt is what readers of the log search for.
     LOG_INFOW(L"[Thread][%ld][%d][%s] beging...", nThreadId, pTask->nIndex, strRange.c_str());
 
     // A range without bytes is complete as it stands; no server answers an empty range.
@@ -163,14 +163,12 @@ bool CHttpDownload::ReadUrlContent(CBaseRequest* pRequest, DownloadTask* pTask) 
             break;
         }
         std::lock_guard<std::mutex> guard(*pTask->pLock);
-        bool bWritten = std::fseek(pTask->pFile, static_cast<long>(pTask->nStart) + nWritten, SEEK_SET) == 0 &&
-                        std::fflush(pTask->pFile) == 0 &&
-                        std::fwrite(buffer.get(), 1, static_cast<std::size_t>(nRead), pTask->pFile) ==
-                            static_cast<std::size_t>(nRead) &&
-                        std::fflush(pTask->pFile) == 0;
+        unsigned long nWriteError = 0;
+        const bool bWritten = pTask->pFile->WriteAt(static_cast<std::uint64_t>(pTask->nStart + nWritten), buffer.get(),
+                                                    static_cast<std::size_t>(nRead), nWriteError);
         if (!bWritten) {
             // A full disk must fail the range, not report bytes that are not there.
-            LOG_INFO("ERR:write range %d fail! errno %d", pTask->nIndex, errno);
+            LOG_INFO("ERR:write range %d fail! errno %lu", pTask->nIndex, nWriteError);
             break;
         }
         nDownloadedSize += nRead;

@@ -3,11 +3,13 @@
 // with up to eleven attempts two seconds apart. Progress, the learnt size and the result
 // reach the caller through one callback.
 #include <cstdint>
-#include <cstdio>
 #include <mutex>
 #include <string>
 
 class CBaseRequest;
+namespace platform {
+class CFileWriter;
+}
 
 struct HttpDownloadParam {
     std::int32_t nDownloadThread = 0;  // ranges (and threads) wanted
@@ -74,6 +76,6 @@ struct DownloadTask {
     std::int32_t nStart = 0;
     std::int32_t nLength = 0;
     std::int32_t nIndex = 0;
-    std::FILE* pFile = nullptr;
+    platform::CFileWriter* pFile = nullptr;
     std::mutex* pLock = nullptr;
 };
