@@ -29,8 +29,8 @@ public:
 
     virtual ~CBaseRequest();
     virtual const char* GetRequestName() = 0;
-    // The response's Content-Length; false when missing or not below 2 GiB.
-    virtual bool GetUrlFileSize(std::int32_t& nSize) = 0;
+    // The response's Content-Length; false when missing or not a 64-bit size.
+    virtual bool GetUrlFileSize(std::int64_t& nSize) = 0;
     // Bytes read into pBuffer; 0 at the end of the body; -1 on failure.
     virtual std::int32_t HttpRead(char* pBuffer, std::int32_t nSize) = 0;
     virtual bool OpenSession() = 0;
@@ -40,7 +40,12 @@ public:
     // failure: an error page must never pass for the content asked for.
     virtual bool SendRequest() = 0;
 
+    // Whether the last failure of this object was a refused server certificate. Not one of
+    // the exchange's slots: it serves the record of how a response arrived.
+    virtual bool LastFailureIsCertificate() const { return false; }
+
     // HTTPS on 443 first, then the back end's second attempt (see each back end).
+    // Afterwards bPlainHttp and bCertificateFailed say how the answer came.
     bool RequestUrl(const std::wstring& strUrl);
     bool RequestHost(bool bHttps, const std::wstring& strHostName, const std::wstring& strPath);
 
@@ -53,6 +58,10 @@ public:
     std::wstring strObject;
     std::wstring strHost;
     std::int32_t nMaxConns = 0;
+    // The answer came over plain HTTP: anyone on the path could have written it.
+    bool bPlainHttp = false;
+    // The HTTPS attempt failed on the server's certificate before the answer came.
+    bool bCertificateFailed = false;
 
 protected:
     CBaseRequest();
@@ -60,7 +69,9 @@ protected:
     std::unique_ptr<platform::IHttpTransfer> hSession;
     bool hConnect = false;
     bool hRequest = false;
+    // Set by ConnectSession: whether the connection speaks TLS.
+    bool bSecureConnection = false;
 };
 
-// Parses a Content-Length text; false unless it is a decimal number below 2 GiB.
-bool ParseContentLength(const std::string& strText, std::int32_t& nSize);
+// Parses a Content-Length text; false unless it is a decimal number that fits 63 bits.
+bool ParseContentLength(const std::string& strText, std::int64_t& nSize);

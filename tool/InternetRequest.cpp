@@ -1,6 +1,7 @@
 #include "tool/InternetRequest.h"
 
 #include "platform/HttpTransfer.h"
+#include "platform/TlsFailure.h"
 #include "tool/RequestSteps.h"
 
 namespace {
@@ -23,6 +24,7 @@ bool CInternetRequest::OpenSession() {
 
 // This back end speaks HTTPS on 443 whatever the attempt asks for.
 bool CInternetRequest::ConnectSession(bool) {
+    bSecureConnection = true;
     hConnect = hSession && ConnectTransfer(*hSession, strHost, kHttpsPort, true, "InternetConnect",
                                            Names("CInternetRequest::ConnectSession"));
     return hConnect;
@@ -41,7 +43,7 @@ bool CInternetRequest::SendRequest() {
            SendTransfer(*hSession, "HttpSendRequest", names) && CheckTransferStatus(*hSession, "HttpSendRequest", names);
 }
 
-bool CInternetRequest::GetUrlFileSize(std::int32_t& nSize) {
+bool CInternetRequest::GetUrlFileSize(std::int64_t& nSize) {
     if (!hRequest) return false;
     return ReadContentLength(*hSession, nSize, "HttpQueryInfo", Names("CInternetRequest::GetUrlFileSize"));
 }
@@ -49,4 +51,8 @@ bool CInternetRequest::GetUrlFileSize(std::int32_t& nSize) {
 std::int32_t CInternetRequest::HttpRead(char* pBuffer, std::int32_t nSize) {
     if (!hRequest) return -1;
     return ReadTransfer(*hSession, pBuffer, nSize, "InternetReadFile", Names("CInternetRequest::HttpRead"));
+}
+
+bool CInternetRequest::LastFailureIsCertificate() const {
+    return hSession && platform::IsHttplibCertificateFailure(hSession->LastError());
 }

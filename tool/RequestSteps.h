@@ -24,7 +24,7 @@ bool AddTransferHeaders(platform::IHttpTransfer& transfer, const std::wstring& s
 bool SendTransfer(platform::IHttpTransfer& transfer, const char* pszApi, const RequestStepNames& names);
 // Rejects a response whose status is not a success.
 bool CheckTransferStatus(platform::IHttpTransfer& transfer, const char* pszApi, const RequestStepNames& names);
-bool ReadContentLength(platform::IHttpTransfer& transfer, std::int32_t& nSize, const char* pszApi,
+bool ReadContentLength(platform::IHttpTransfer& transfer, std::int64_t& nSize, const char* pszApi,
                        const RequestStepNames& names);
 std::int32_t ReadTransfer(platform::IHttpTransfer& transfer, char* pBuffer, std::int32_t nSize, const char* pszApi,
                           const RequestStepNames& names);

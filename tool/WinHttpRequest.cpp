@@ -1,6 +1,7 @@
 #include "tool/WinHttpRequest.h"
 
 #include "platform/HttpTransfer.h"
+#include "platform/TlsFailure.h"
 #include "tool/RequestSteps.h"
 
 namespace {
@@ -23,6 +24,7 @@ bool CWinHttpRequest::OpenSession() {
 }
 
 bool CWinHttpRequest::ConnectSession(bool bHttps) {
+    bSecureConnection = bHttps;
     hConnect = hSession && ConnectTransfer(*hSession, strHost, bHttps ? kHttpsPort : kHttpPort, bHttps, "WinHttpConnect",
                                            Names("CWinHttpRequest::ConnectSession"));
     return hConnect;
@@ -42,7 +44,7 @@ bool CWinHttpRequest::SendRequest() {
            CheckTransferStatus(*hSession, "WinHttpReceiveResponse", names);
 }
 
-bool CWinHttpRequest::GetUrlFileSize(std::int32_t& nSize) {
+bool CWinHttpRequest::GetUrlFileSize(std::int64_t& nSize) {
     if (!hRequest) return false;
     return ReadContentLength(*hSession, nSize, "WinHttpQueryHeaders", Names("CWinHttpRequest::GetUrlFileSize"));
 }
@@ -50,4 +52,8 @@ bool CWinHttpRequest::GetUrlFileSize(std::int32_t& nSize) {
 std::int32_t CWinHttpRequest::HttpRead(char* pBuffer, std::int32_t nSize) {
     if (!hRequest) return -1;
     return ReadTransfer(*hSession, pBuffer, nSize, "WinHttpReadData", Names("CWinHttpRequest::HttpRead"));
+}
+
+bool CWinHttpRequest::LastFailureIsCertificate() const {
+    return hSession && platform::IsCurlCertificateFailure(hSession->LastError());
 }
