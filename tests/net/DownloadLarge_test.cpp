@@ -22,7 +22,7 @@
 
 namespace {
 
-// Three GiB and a little, so that ranges, offsets and counts all pass 2^31 and 2^32 and the
+// Three GiB and a little, so that ranges, offsets and counts pass 2^31 and the
 // last range is longer than the others.
 constexpr std::int64_t kLargeSize = (3LL << 30) + 12345;
 
@@ -35,7 +35,7 @@ struct Marker {
 const Marker kMarkers[] = {
     {0, "first bytes"},
     {(1LL << 31) - 5, "across 2 GiB"},
-    {(1LL << 32) - 7, "across 4 GiB"},
+    {(3LL << 30) - 4, "across 3 GiB"},
     {kLargeSize / 5 * 4 - 3, "range edge"},
     {kLargeSize - 9, "last byte"},
 };
@@ -110,8 +110,10 @@ TEST(LargeSetup, ThreeGiBDownloadOverEachBackEnd) {
         EXPECT_EQ(nProbed, kLargeSize);
         request.reset();
 
-        // One more failure on the other back end steers every range attempt to this one.
-        AddRequestFailure(nType == kRequest_WinHttp ? kRequest_Internet : kRequest_WinHttp);
+        // More failures on the other back end steer every range attempt to this one.
+        while (ChooseRequestType(0) != nType || ChooseRequestType(1) != nType) {
+            AddRequestFailure(nType == kRequest_WinHttp ? kRequest_Internet : kRequest_WinHttp);
+        }
         ASSERT_EQ(ChooseRequestType(0), nType);
         ASSERT_EQ(ChooseRequestType(1), nType);
 
