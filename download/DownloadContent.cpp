@@ -343,6 +343,7 @@ bool CHttpDownload::ReadUrlContent(CBaseRequest* pRequest, DownloadTask* pTask) 
             bRefused = true;
             break;
         }
+        HashInOrder(nAt, pBytes, nCount);
         pTask->nDone += nCount;
         nDownloadedSize += nCount;
         Notify(kDownload_Progress, nDownloadedSize, nTotalSize);
@@ -360,4 +361,12 @@ bool CHttpDownload::ReadUrlContent(CBaseRequest* pRequest, DownloadTask* pTask) 
     LOG_INFO("ERR:[%s] download Fail ,dstSize: %lld !=  downloadingSize: %lld)", pRequest->GetRequestName(),
              AsLong(nWanted), AsLong(nWritten));
     return false;
+}
+
+// Called under the lock for every chunk written: a chunk that continues the hashed beginning of
+// the file joins the digest at once.
+void CHttpDownload::HashInOrder(std::int64_t nOffset, const char* pBytes, std::int64_t nCount) {
+    if (m_strExpectedSha256.empty() || nOffset != m_nHashedUpTo) return;
+    m_prefixDigest.Update(pBytes, static_cast<std::size_t>(nCount));
+    m_nHashedUpTo += nCount;
 }

@@ -199,10 +199,10 @@ int CHttpDownload::CheckCompleteFile() {
 
 bool CHttpDownload::HashMatches(const std::string& strExpected) {
     platform::CDataFile file;
-    platform::CSha256 digest;
+    platform::CSha256& digest = m_prefixDigest;
     std::unique_ptr<char[]> buffer(new char[kHashBufferBytes]);
     bool bRead = file.Open(SavePath(), true);
-    std::int64_t nOffset = 0;
+    std::int64_t nOffset = m_nHashedUpTo;
     while (bRead) {
         std::int64_t nRead = file.ReadAt(nOffset, buffer.get(), kHashBufferBytes);
         if (nRead <= 0) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/DataFile.h"
+#include "platform/Sha256.h"
 
 class CBaseRequest;
 class CResumeJournal;
@@ -101,6 +102,7 @@ private:
     void Checkpoint(const std::vector<DownloadTask>& tasks);
     int CheckCompleteFile();
     bool HashMatches(const std::string& strExpected);
+    void HashInOrder(std::int64_t nOffset, const char* pBytes, std::int64_t nCount);
     void RemoveSavedFile();
     void RemoveJournal();
     bool CanResumeLater() const;
@@ -121,6 +123,10 @@ private:
     std::condition_variable m_checkpointWake;
     bool m_bRangesDone = false;
     CResumeJournal* m_pJournal = nullptr;
+    // The file's first m_nHashedUpTo bytes, hashed as they were written (under the lock), so
+    // that the check at the end reads only the rest back.
+    platform::CSha256 m_prefixDigest;
+    std::int64_t m_nHashedUpTo = 0;
 };
 
 // One range: the bytes [nStart, nStart + nLength) of the file, of which the first nDone are on

@@ -1,6 +1,7 @@
 #pragma once
 // A file written at chosen 64-bit offsets by several threads at once (each call stands alone,
 // no shared position), flushed to the disk on request. Used for downloads and their journals.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,7 +33,8 @@ public:
 
 private:
     int m_fd = -1;
-    int m_nLastError = 0;
+    // Written by whichever thread's call failed last.
+    std::atomic<int> m_nLastError{0};
 };
 
 // Removes the regular file (or link) at path; a folder is left alone. True when nothing is
