@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "platform/GraphicsInternal.h"
+#include "platform/cairo/GraphicsInternal.h"
 #include "platform/Text.h"
 
 namespace platform {

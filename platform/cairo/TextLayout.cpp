@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "platform/GraphicsInternal.h"
+#include "platform/cairo/GraphicsInternal.h"
 #include "platform/Text.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/GraphicsInternal.h"
+#include "platform/cairo/GraphicsInternal.h"
 
 namespace platform {
 

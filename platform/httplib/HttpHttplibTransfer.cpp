@@ -15,7 +15,7 @@
 #include "platform/HttpOptions.h"
 #include "platform/HttpText.h"
 #include "platform/HttpTransfer.h"
-#include "platform/SocketTraffic.h"
+#include "platform/posix/SocketTraffic.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/SocketTraffic.h"
+#include "platform/posix/SocketTraffic.h"
 
 #include <linux/sockios.h>
 #include <netinet/in.h>
