@@ -131,39 +131,39 @@ bool CHttpDownload::KeepJournalledBytes(std::int32_t nThreads, std::vector<Downl
     if (platform::RegularFileSize(strJournal) < 0) return false;
     JournalState state;
     std::string strReason;
-    std::string strUrl = platform::WideToUtf8(m_param.strDownloadUrl);
-    if (!CResumeJournal::Load(strJournal, state, strReason)) {
-    } else if (state.strUrl != strUrl) {
-        strReason = "it belongs to another address";
-    } else if (m_strValidator.empty()) {
-        strReason = "the server gives no ETag or Last-Modified to tell whether the file changed";
-    } else if (state.nTotalSize != nTotalSize || state.strValidator != m_strValidator) {
-        strReason = "the file changed on the server (size " + std::to_string(nTotalSize) + ", " + m_strValidator + ")";
-    } else if (state.pieces.size() != static_cast<std::size_t>(nThreads)) {
-        strReason = "it has " + std::to_string(state.pieces.size()) + " ranges, not " + std::to_string(nThreads);
-    } else {
-        std::int64_t nOnDisk = platform::RegularFileSize(SavePath());
-        std::int64_t nClaimedEnd = 0;
-        std::int64_t nKept = 0;
-        for (const JournalPiece& piece : state.pieces) {
-            if (piece.nDone > 0) nClaimedEnd = std::max(nClaimedEnd, piece.nStart + piece.nDone);
-            nKept += piece.nDone;
-        }
-        if (nOnDisk < nClaimedEnd) {
-            strReason = "it claims more bytes than the file holds";
-        } else {
-            for (std::size_t i = 0; i < tasks.size(); ++i) {
-                tasks[i].nStart = state.pieces[i].nStart;
-                tasks[i].nLength = state.pieces[i].nLength;
-                tasks[i].nDone = state.pieces[i].nDone;
-            }
-            if (state.bInsecure) m_bInsecure = true;
-            LOG_INFO("resume: keeping %lld of %lld bytes already on disk", AsLong(nKept), AsLong(nTotalSize));
-            return true;
-        }
+    if (CResumeJournal::Load(strJournal, state, strReason)) strReason = WhyJournalDoesNotFit(state, nThreads);
+    if (!strReason.empty()) {
+        LOG_INFO("ERR:resume journal %s ignored, starting over: %s", strJournal.c_str(), strReason.c_str());
+        return false;
     }
-    LOG_INFO("ERR:resume journal %s ignored, starting over: %s", strJournal.c_str(), strReason.c_str());
-    return false;
+    std::int64_t nKept = 0;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        tasks[i].nStart = state.pieces[i].nStart;
+        tasks[i].nLength = state.pieces[i].nLength;
+        tasks[i].nDone = state.pieces[i].nDone;
+        nKept += tasks[i].nDone;
+    }
+    if (state.bInsecure) m_bInsecure = true;
+    LOG_INFO("resume: keeping %lld of %lld bytes already on disk", AsLong(nKept), AsLong(nTotalSize));
+    return true;
+}
+
+// Empty when an intact journal may be resumed by this download; otherwise why not.
+std::string CHttpDownload::WhyJournalDoesNotFit(const JournalState& state, std::int32_t nThreads) const {
+    if (state.strUrl != platform::WideToUtf8(m_param.strDownloadUrl)) return "it belongs to another address";
+    if (m_strValidator.empty()) return "the server gives no ETag or Last-Modified to tell whether the file changed";
+    if (state.nTotalSize != nTotalSize || state.strValidator != m_strValidator) {
+        return "the file changed on the server (size " + std::to_string(nTotalSize) + ", " + m_strValidator + ")";
+    }
+    if (state.pieces.size() != static_cast<std::size_t>(nThreads)) {
+        return "it has " + std::to_string(state.pieces.size()) + " ranges, not " + std::to_string(nThreads);
+    }
+    std::int64_t nClaimedEnd = 0;
+    for (const JournalPiece& piece : state.pieces) {
+        if (piece.nDone > 0) nClaimedEnd = std::max(nClaimedEnd, piece.nStart + piece.nDone);
+    }
+    if (platform::RegularFileSize(SavePath()) < nClaimedEnd) return "it claims more bytes than the file holds";
+    return {};
 }
 
 bool CHttpDownload::StartJournal(const std::vector<DownloadTask>& tasks) {

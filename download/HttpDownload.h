@@ -26,6 +26,7 @@
 
 class CBaseRequest;
 class CResumeJournal;
+struct JournalState;
 
 struct HttpDownloadParam {
     std::int32_t nDownloadThread = 0;  // ranges (and threads) wanted
@@ -97,6 +98,7 @@ private:
     void NoteHowItArrived(const CBaseRequest* pRequest);
     void PlanRanges(std::int32_t nThreads, std::vector<DownloadTask>& tasks);
     bool KeepJournalledBytes(std::int32_t nThreads, std::vector<DownloadTask>& tasks);
+    std::string WhyJournalDoesNotFit(const JournalState& state, std::int32_t nThreads) const;
     bool StartJournal(const std::vector<DownloadTask>& tasks);
     void RunCheckpoints(const std::vector<DownloadTask>& tasks);
     void Checkpoint(const std::vector<DownloadTask>& tasks);
