@@ -8,6 +8,7 @@
 #include "common/SystemQueries.h"
 #include "log/Log.h"
 #include "platform/Elevation.h"
+#include "platform/FileCreationMask.h"
 #include "platform/SingleInstance.h"
 #include "platform/Text.h"
 
@@ -15,11 +16,12 @@ namespace {
 
 constexpr int kExitAnotherInstance = -1;
 constexpr int kExitNoRights = 1;
+constexpr int kExitUnusableName = 1;
 constexpr const wchar_t* kLogFileName = L"norvane_down.log";
 
 void LogSystemInformation(const std::wstring& modulePath) {
     LOG_INFOW(L"Windows Version:%s", GetWindowsProductName().c_str());
-    LOG_INFOW(L"Windows Bit:%s", IsWindows64Bit() ? L"64" : L"32");
+    LOG_INFOW(L"Windows Bit:%s", IsWindows64Bit() ? L"x64" : L"x86");
     LOG_INFOW(L"downloader version:%s", GetFileVersionText(modulePath).c_str());
 }
 
@@ -39,6 +41,7 @@ const std::wstring& PrepareWorkFolder() {
     static std::once_flag prepared;
     std::call_once(prepared, [] {
         workFolder = GetWorkFolder();
+        if (workFolder.empty()) return;  // refused by RunInstaller; never a relative "Log" or "language"
         InitLog(kLogFileName, (workFolder + L"Log").c_str());
         PrepareLanguage(workFolder, InstallerLanguage());
     });
@@ -46,17 +49,28 @@ const std::wstring& PrepareWorkFolder() {
 }
 
 int RunInstaller() {
+    // Before the first file is made and before any thread runs.
+    platform::FixFileCreationMask();
     const std::wstring modulePath = GetModulePath();
+    // An empty base name or "." or ".." would make the work folder a shared folder such as /opt.
+    if (GetWorkFolder().empty()) {
+        std::fprintf(stderr,
+                     "Norvane Vellumpod Setup cannot run under the file name \"%s\": the name gives no folder of "
+                     "its own.\nRename the file, for example to norvane-setup, and start it again.\n",
+                     platform::WideToUtf8(GetFileNameOfPath(modulePath)).c_str());
+        return kExitUnusableName;
+    }
+    const std::string instanceName = platform::WideToUtf8(InstanceNameOfPath(modulePath));
     if (!platform::IsElevated()) {
+        // A second copy ends at once, as it would once elevated, without asking for a password first.
+        if (platform::IsInstanceNameHeld(instanceName)) return kExitAnotherInstance;
         platform::RelaunchElevated(platform::WideToUtf8(modulePath));
         std::fputs("Norvane Vellumpod Setup needs administrator rights to install for all users.\n"
                    "Start it again with sudo, or as root.\n",
                    stderr);
         return kExitNoRights;
     }
-    if (!platform::AcquireInstanceName(platform::WideToUtf8(InstanceNameOfPath(modulePath)))) {
-        return kExitAnotherInstance;
-    }
+    if (!platform::AcquireInstanceName(instanceName)) return kExitAnotherInstance;
     const std::wstring& workFolder = PrepareWorkFolder();
     LogSystemInformation(modulePath);
     std::printf("log: %s\n", platform::WideToUtf8(workFolder + L"Log/" + kLogFileName).c_str());

@@ -37,6 +37,8 @@ public:
     std::wstring GetProductName() const;
     // "Norvane" when the pack names no brand.
     std::wstring GetBrandName() const;
+    // Any key of productInfo.ini's [PRODUCT] section; empty when missing.
+    std::wstring ProductValue(const std::wstring& strKey) const;
     // True unless STR_RUN_AS_ADMIN is exactly "0".
     bool IsRunAsAdmin() const;
     const std::wstring& GetLanguageName() const { return m_strLanguageName; }
@@ -54,7 +56,6 @@ public:
 
 private:
     std::wstring DownloadUrlKey() const;
-    std::wstring ProductValue(const std::wstring& strKey) const;
     std::wstring AddressValue(const std::wstring& strKey) const;
     std::wstring WithDomain(const std::wstring& strAddress) const;
 

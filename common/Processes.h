@@ -8,7 +8,8 @@
 // processId receives the first one's id and is untouched otherwise.
 bool FindProcess(const std::wstring& exeName, std::uint32_t& processId);
 
-// True when the process was terminated. Does not wait for more than its teardown.
+// True when the process was sent its end; never waits for it. A process found by FindProcess is
+// stopped as found, never another that has been given its id since.
 bool KillProcess(std::uint32_t processId);
 
 // Opens a web address or a file with the desktop's handler (as the invoking desktop user when

@@ -36,7 +36,10 @@ std::wstring GetModulePath() {
 }
 
 std::wstring GetWorkFolder() {
-    return GetProgramFilesFolder() + L"norvane_down/" + GetBaseNameOfPath(GetModulePath()) + L"/";
+    const std::wstring name = GetBaseNameOfPath(GetModulePath());
+    // Such a name would make the work folder norvane_down itself or the folder above it.
+    if (name.empty() || name == L"." || name == L"..") return {};
+    return GetProgramFilesFolder() + L"norvane_down/" + name + L"/";
 }
 
 std::wstring GetFileVersionText(const std::wstring& filePath) {

@@ -16,7 +16,9 @@ bool GetDiskFreeSizeMB(const std::wstring& path, std::int64_t& freeMB);
 std::int64_t RequiredFreeSizeMB(std::int64_t nSetupBytes);
 // "/opt/"; "/" alone when unknown.
 std::wstring GetProgramFilesFolder();
-// GetProgramFilesFolder() + "norvane_down/" + executable base name + "/".
+// GetProgramFilesFolder() + "norvane_down/" + executable base name + "/"; empty when the base
+// name is empty, "." or ".." (a file named "...", "...setup" or ".setup"), which names no folder
+// of its own.
 std::wstring GetWorkFolder();
 // "major.minor.build.revision" from the version record in the file; empty when none.
 std::wstring GetFileVersionText(const std::wstring& filePath);

@@ -5,8 +5,11 @@
 #include <system_error>
 #include <thread>
 
+#include "common/CollectRequest.h"
+#include "log/Log.h"
 #include "platform/Guid.h"
 #include "platform/HeadRequest.h"
+#include "platform/PostRequest.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
 
@@ -16,16 +19,6 @@ const wchar_t* const kParentKey = L"SOFTWARE\\WOW6432Node\\Norvane";
 const wchar_t* const kClientKey = L"SOFTWARE\\WOW6432Node\\Norvane\\NorvaneDown";
 const wchar_t* const kClientValue = L"GUID";
 
-const wchar_t* ActionOf(std::int32_t eventType) {
-    switch (eventType) {
-        case kUsageDownloaderInstalled:
-            return L"&ea=Downloader_Installed";
-        case kUsageInstalledSucceed:
-            return L"&ea=Installed_Succeed";
-        default:
-            return L"&ea=Downloader_Start_Install";
-    }
-}
 
 std::wstring CreateClientId() {
     platform::CGuidValue guid;
@@ -39,6 +32,17 @@ std::wstring BuildUsageQuery(const std::wstring& trackingId, const std::wstring&
                              const std::wstring& category) {
     return L"collect?v=1&t=event&tid=" + trackingId + L"&cid=" + clientId + L"&ec=" + category +
            L" (Windows version)&el=" + clientId;
+}
+
+const wchar_t* UsageEventName(std::int32_t eventType) {
+    switch (eventType) {
+        case kUsageDownloaderInstalled:
+            return L"Downloader_Installed";
+        case kUsageInstalledSucceed:
+            return L"Installed_Succeed";
+        default:
+            return L"Downloader_Start_Install";
+    }
 }
 
 std::wstring FormatClientId(std::uint32_t data1, std::uint16_t data2, std::uint16_t data3,
@@ -73,26 +77,57 @@ std::wstring UsageReporter::GetClientId() {
 void UsageReporter::SetTarget(const std::wstring& host, const std::wstring& query) {
     strHost = host;
     strQuery = query;
+    bCollectProtocol = false;
 }
 
-bool UsageReporter::Send(const wchar_t* action, bool bHttps) const {
-    std::wstring path = strQuery + action;
+void UsageReporter::SetCollectTarget(const std::wstring& host, const std::wstring& measurementId,
+                                     const std::wstring& apiSecret, const std::wstring& clientId,
+                                     const std::wstring& category) {
+    strHost = host;
+    strQuery.clear();
+    strCollectTarget = BuildCollectTarget(measurementId, apiSecret);
+    strClientId = clientId;
+    strCategory = category;
+    bCollectProtocol = true;
+}
+
+bool UsageReporter::Send(std::int32_t eventType, bool bHttps) const {
+    if (bSwitchedOff) return false;
+    if (bCollectProtocol) return SendCollect(eventType);
+    std::wstring path = strQuery + L"&ea=" + UsageEventName(eventType);
     if (strHost.empty() || path.empty()) return false;
     return platform::SendHeadRequest(platform::WideToUtf8(strHost), platform::WideToUtf8(path),
                                      bHttps ? platform::kHeadHttps : platform::kHeadHttp);
 }
 
-bool UsageReporter::SendStartInstall() {
-    const wchar_t* action = ActionOf(kUsageStartInstall);
-    bUseHttps = true;
-    if (Send(action, true)) return true;
-    bUseHttps = false;
-    return Send(action, false);
+bool UsageReporter::SendCollect(std::int32_t eventType) const {
+    if (strHost.empty()) return false;
+    const wchar_t* eventName = UsageEventName(eventType);
+    platform::PostReply reply;
+    if (!platform::SendHttpsPost(platform::WideToUtf8(strHost), strCollectTarget, "application/json",
+                                 BuildCollectBody(strClientId, eventName, strCategory), reply)) {
+        LOG_INFOW(L"ERR:usage event %s not delivered to %s: %hs", eventName, strHost.c_str(), reply.strError.c_str());
+        return false;
+    }
+    if (reply.nStatus < 200 || reply.nStatus > 299) {
+        LOG_INFOW(L"ERR:usage event %s refused by %s with status %d", eventName, strHost.c_str(), reply.nStatus);
+        return false;
+    }
+    return true;
 }
 
-bool UsageReporter::SendDownloaderInstalled() { return Send(ActionOf(kUsageDownloaderInstalled), bUseHttps); }
+// The current protocol speaks HTTPS only, so the scheme fallback below is a version-1 matter.
+bool UsageReporter::SendStartInstall() {
+    if (bCollectProtocol) return Send(kUsageStartInstall, true);
+    bUseHttps = true;
+    if (Send(kUsageStartInstall, true)) return true;
+    bUseHttps = false;
+    return Send(kUsageStartInstall, false);
+}
 
-bool UsageReporter::SendInstalledSucceed() { return Send(ActionOf(kUsageInstalledSucceed), bUseHttps); }
+bool UsageReporter::SendDownloaderInstalled() { return Send(kUsageDownloaderInstalled, bUseHttps); }
+
+bool UsageReporter::SendInstalledSucceed() { return Send(kUsageInstalledSucceed, bUseHttps); }
 
 bool UsageReporter::SendEvent(std::int32_t eventType) {
     switch (eventType) {

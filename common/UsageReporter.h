@@ -1,6 +1,7 @@
 #pragma once
-// The funnel events sent to the analytics collection endpoint, one HEAD hit each, and the
-// machine's client id that identifies them.
+// The funnel events sent to the analytics collection endpoint, one request each, and the
+// machine's client id that identifies them. A version-1 property gets one HEAD hit per event;
+// a property of the current protocol (measurement id and API secret) one HTTPS POST.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -11,7 +12,8 @@ enum UsageEventType : std::int32_t {
     kUsageInstalledSucceed = 2,
 };
 
-// The deployment's collection endpoint and analytics property; the demo site answers for this host.
+// The collection endpoint and version-1 property when the product pack names none (see
+// UsageSettings.h); the demo site answers for this host.
 inline constexpr const wchar_t* kAnalyticsHost = L"analytics.norvane.com";
 inline constexpr const wchar_t* kAnalyticsTrackingId = L"UA-48207153-12";
 
@@ -20,17 +22,28 @@ inline constexpr const wchar_t* kAnalyticsTrackingId = L"UA-48207153-12";
 std::wstring BuildUsageQuery(const std::wstring& trackingId, const std::wstring& clientId,
                              const std::wstring& category);
 
+// "Downloader_Start_Install", "Downloader_Installed", "Installed_Succeed"; an unknown type is
+// the start event.
+const wchar_t* UsageEventName(std::int32_t eventType);
+
 class UsageReporter {
 public:
     // Reads the client id from the machine-wide settings store, creating and storing a new one
     // when the key or its value is missing; empty when the store cannot be used.
     std::wstring GetClientId();
 
-    // host: the collection host's name; query: the hit without its "&ea=" action.
+    // Version 1. host: the collection host's name; query: the hit without its "&ea=" action.
     void SetTarget(const std::wstring& host, const std::wstring& query);
+    // Current protocol: events go to host over HTTPS only; category without " (Windows version)".
+    void SetCollectTarget(const std::wstring& host, const std::wstring& measurementId, const std::wstring& apiSecret,
+                          const std::wstring& clientId, const std::wstring& category);
+    // From now on no event makes any connection, whatever target is set.
+    void SwitchOff() { bSwitchedOff = true; }
 
-    // Each answers true when the request was sent and response headers arrived.
+    // Version 1: each answers true when the request was sent and response headers arrived.
     // The start event tries HTTPS, then HTTP, and the reporter stays with the scheme that worked.
+    // Current protocol: true when the collector answered with a 2xx status; anything else
+    // leaves a record in the log.
     bool SendStartInstall();
     bool SendDownloaderInstalled();
     bool SendInstalledSucceed();
@@ -38,10 +51,17 @@ public:
     bool SendEvent(std::int32_t eventType);
 
 private:
-    bool Send(const wchar_t* action, bool bHttps) const;
+    bool Send(std::int32_t eventType, bool bHttps) const;
+    bool SendCollect(std::int32_t eventType) const;
 
+    // Set before the first event thread starts, read-only afterwards.
     std::wstring strHost;
     std::wstring strQuery;
+    bool bCollectProtocol = false;
+    std::string strCollectTarget;
+    std::wstring strClientId;
+    std::wstring strCategory;
+    std::atomic<bool> bSwitchedOff{false};
     std::atomic<bool> bUseHttps{true};
 };
 

@@ -57,7 +57,9 @@ bool CHttpDownload::DownLoadContent() {
     bool bKept = KeepJournalledBytes(nThreads, tasks);
     // An old journal must never describe the bytes of a file that starts over.
     if (!bKept) RemoveJournal();
+    // The root process runs this file later: no other user may change it in between.
     if (!m_file.Open(SavePath(), bKept)) {
+        LOG_API_ERROR("open", static_cast<unsigned long>(m_file.LastError()), nullptr);
         LOG_INFOW(L"ERR:Open file fail! (%s)", m_param.strSavePath.c_str());
         return false;
     }

@@ -33,6 +33,18 @@ void ShowAssert(bool condition, const char* expression, const char* function, in
 
 void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-#define LOG_INFO(...) WriteLog(__PRETTY_FUNCTION__, __FILE__, __LINE__, kLogInfo, __VA_ARGS__)
-#define LOG_INFOW(...) WriteLogW(__PRETTY_FUNCTION__, __FILE__, __LINE__, kLogInfo, __VA_ARGS__)
-#define LOG_API_ERROR(api, code, module) ShowApiError(api, code, module, __PRETTY_FUNCTION__)
+// The calling function's qualified name as log readers know it ("CHttpDownload::CheckParam"), from
+// the compiler's full signature ("bool CHttpDownload::CheckParam()"): no return type, parameters,
+// template arguments or unnamed namespace.
+std::string QualifiedFunctionName(const char* signature);
+
+// Worked out once per call site (and template instance), since the signature never changes there.
+#define LOG_FUNCTION_NAME                                                      \
+    ([](const char* signature) {                                               \
+        static const std::string qualifiedName = QualifiedFunctionName(signature); \
+        return qualifiedName.c_str();                                          \
+    }(__PRETTY_FUNCTION__))
+
+#define LOG_INFO(...) WriteLog(LOG_FUNCTION_NAME, __FILE__, __LINE__, kLogInfo, __VA_ARGS__)
+#define LOG_INFOW(...) WriteLogW(LOG_FUNCTION_NAME, __FILE__, __LINE__, kLogInfo, __VA_ARGS__)
+#define LOG_API_ERROR(api, code, module) ShowApiError(api, code, module, LOG_FUNCTION_NAME)

@@ -16,8 +16,8 @@ public:
     CDataFile(const CDataFile&) = delete;
     CDataFile& operator=(const CDataFile&) = delete;
 
-    // Opens path for reading and writing, created with owner-only rights when missing. A link
-    // or anything but a regular file at path is refused. bKeepContent false empties the file.
+    // Opens path for reading and writing as a private file (platform/PrivateFile.h: mode 0600,
+    // never through a link, in a folder only its owner may change). bKeepContent false empties it.
     bool Open(const std::string& path, bool bKeepContent);
     bool IsOpen() const;
     // Writes all nSize bytes at nOffset; false (short write, full disk) leaves errno in LastError.

@@ -7,7 +7,9 @@ namespace platform {
 
 // Writes the bytes to a fresh temporary file next to path and renames it over path. Short
 // writes are continued; on any failure the temporary file is removed and path is left as it
-// was. Answers 0 or the errno of the failed step.
+// was. A link at path is replaced, never written through, and a link on the way to its folder
+// is followed only where root alone could have placed it (ELOOP otherwise). Answers 0 or the
+// errno of the failed step.
 int ReplaceFileContents(const std::string& path, const void* pData, std::size_t nSize);
 
 // True when path is a regular file holding exactly these bytes.

@@ -11,8 +11,10 @@ namespace platform {
 // /proc/PID/comm is cut at 15 characters.
 bool FindProcessByExeName(const std::string& strExeName, int& nProcessId);
 
-// Sends SIGKILL and waits briefly until the process has gone, so that a following
-// FindProcessByExeName no longer sees it. False when the process does not exist.
+// Sends SIGKILL and returns at once, without waiting for the process to end. A process that
+// FindProcessByExeName found is stopped through the descriptor taken then, so a process that has
+// been given its id since is never hit; a following FindProcessByExeName passes over it while it
+// ends. False when the process (the one found under that id) no longer exists.
 bool KillProcessById(int nProcessId);
 
 // Adds the execute bits wherever the matching read bits are set (and always for the owner).

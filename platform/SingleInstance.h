@@ -3,8 +3,15 @@
 
 namespace platform {
 
-// Takes the machine-wide name for this process's lifetime. False when another live process holds
-// it. The name is an abstract socket address, so a crashed holder never blocks the next start.
+// Takes the machine-wide name for this process's lifetime: an exclusive lock on a file that only
+// root can open, in a folder only root can write, so no other user can take the name first. The
+// kernel drops the lock when the holder ends, so a crashed holder never blocks the next start.
+// False when another live process holds it, or when the name cannot be taken (not root, or a
+// name that is empty, "." or ".." or holds a "/").
 bool AcquireInstanceName(const std::string& name);
+
+// True when a root process holds the name. Any user may ask: the lock is looked up in the
+// kernel's table of held locks, since only root may open the file itself.
+bool IsInstanceNameHeld(const std::string& name);
 
 }  // namespace platform

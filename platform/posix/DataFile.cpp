@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/DataFile.h"
+#include "platform/PrivateFile.h"
 
 namespace platform {
 
@@ -14,25 +15,17 @@ CDataFile::~CDataFile() { Close(); }
 
 bool CDataFile::Open(const std::string& path, bool bKeepContent) {
     Close();
-    int nFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
-    int fd = open(path.c_str(), nFlags, 0600);
-    if (fd < 0) {
-        m_nLastError = errno;
+    int nError = 0;
+    std::FILE* pFile = OpenPrivateFile(path, bKeepContent ? kPrivateFileKeepContents : kPrivateFileEmpty, nError);
+    if (!pFile) {
+        m_nLastError = nError;
         return false;
     }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        m_nLastError = errno ? errno : EINVAL;
-        close(fd);
-        return false;
-    }
-    if (!bKeepContent && ftruncate(fd, 0) != 0) {
-        m_nLastError = errno;
-        close(fd);
-        return false;
-    }
-    m_fd = fd;
-    return true;
+    // The checks were made on this very descriptor; a duplicate outlives the stream.
+    m_fd = fcntl(fileno(pFile), F_DUPFD_CLOEXEC, 0);
+    if (m_fd < 0) m_nLastError = errno;
+    std::fclose(pFile);
+    return m_fd >= 0;
 }
 
 bool CDataFile::IsOpen() const { return m_fd >= 0; }

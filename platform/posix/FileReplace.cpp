@@ -1,6 +1,7 @@
 #include "platform/FileReplace.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,14 +11,28 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/posix/FolderWalk.h"
+
 namespace platform {
 namespace {
 
-// A short name of its own in the target's folder, so that the rename stays on one file system and
-// a target name near the length limit still leaves room for it.
-std::string TemporaryTemplateFor(const std::string& path) {
-    const std::size_t nSlash = path.rfind('/');
-    return (nSlash == std::string::npos ? std::string() : path.substr(0, nSlash + 1)) + ".part-XXXXXX";
+constexpr int kTemporaryNameTries = 100;
+
+// A fresh name of its own in the target's folder, made exclusively: never a file or link that
+// someone placed there. The rename then stays on one file system, and a short name leaves room
+// next to a target name near the length limit.
+int CreateTemporaryAt(int nFolder, std::string& strName) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int nTry = 0; nTry < kTemporaryNameTries; ++nTry) {
+        unsigned char random[6] = {};
+        if (getrandom(random, sizeof(random), 0) != static_cast<ssize_t>(sizeof(random))) return -1;
+        strName = ".part-";
+        for (unsigned char ch : random) strName += kLetters[ch % (sizeof(kLetters) - 1)];
+        const int fd = openat(nFolder, strName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 int WriteAll(int fd, const void* pData, std::size_t nSize) {
@@ -38,15 +53,26 @@ int WriteAll(int fd, const void* pData, std::size_t nSize) {
 }  // namespace
 
 int ReplaceFileContents(const std::string& path, const void* pData, std::size_t nSize) {
-    std::string temporary = TemporaryTemplateFor(path);
-    // A fresh exclusive name: never writes through a file or link that someone placed there.
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return errno;
+    std::string strFolder;
+    std::string strName;
+    if (!posix::SplitFolderAndName(path, strFolder, strName)) return EINVAL;
+    // The folder is reached without a link another user placed on its way, and the file is
+    // written and renamed inside that very folder, whatever its path names meanwhile.
+    const int nFolder = posix::OpenFolderWithoutForeignLinks(strFolder);
+    if (nFolder < 0) return errno;
+    std::string strTemporary;
+    const int fd = CreateTemporaryAt(nFolder, strTemporary);
+    if (fd < 0) {
+        const int nError = errno;
+        close(nFolder);
+        return nError;
+    }
     int nError = fchmod(fd, 0644) == 0 ? 0 : errno;
     if (nError == 0) nError = WriteAll(fd, pData, nSize);
     if (close(fd) != 0 && nError == 0) nError = errno;
-    if (nError == 0 && rename(temporary.c_str(), path.c_str()) != 0) nError = errno;
-    if (nError != 0) unlink(temporary.c_str());
+    if (nError == 0 && renameat(nFolder, strTemporary.c_str(), nFolder, strName.c_str()) != 0) nError = errno;
+    if (nError != 0) unlinkat(nFolder, strTemporary.c_str(), 0);
+    close(nFolder);
     return nError;
 }
 

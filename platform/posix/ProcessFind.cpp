@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Process.h"
+#include "platform/posix/FoundProcesses.h"
 
 namespace platform {
 namespace {
@@ -69,6 +70,15 @@ bool ReadNameWithoutExe(const std::string& strProcFolder, std::string& strName) 
     return true;
 }
 
+bool HasExeName(const std::string& strProcFolder, const std::string& strExeName) {
+    std::string strName;
+    bool bDenied = false;
+    if (!ReadExeName(strProcFolder, strName, bDenied) && !(bDenied && ReadNameWithoutExe(strProcFolder, strName))) {
+        return false;
+    }
+    return strName == strExeName;
+}
+
 std::vector<int> ListProcessIds() {
     std::vector<int> ids;
     DIR* pDir = opendir("/proc");
@@ -89,13 +99,18 @@ bool FindProcessByExeName(const std::string& strExeName, int& nProcessId) {
     if (strExeName.empty()) return false;
     for (int nId : ListProcessIds()) {
         std::string strFolder = "/proc/" + std::to_string(nId);
-        std::string strName;
-        bool bDenied = false;
-        // Kernel threads and zombies have no executable link and are never matched.
-        if (!ReadExeName(strFolder, strName, bDenied) && !(bDenied && ReadNameWithoutExe(strFolder, strName))) {
+        // Kernel threads and zombies have no executable link and are never matched; a process
+        // we are stopping is as good as gone.
+        if (!HasExeName(strFolder, strExeName) || IsGone(strFolder) || posix::IsBeingStopped(nId)) continue;
+        // The name was read before the descriptor was taken: it is this process's name only if
+        // the process still runs once the name has been read again.
+        const int nPidfd = posix::OpenProcessDescriptor(nId);
+        if (nPidfd < 0) continue;
+        if (!HasExeName(strFolder, strExeName) || posix::HasEnded(nPidfd)) {
+            close(nPidfd);
             continue;
         }
-        if (strName != strExeName || IsGone(strFolder)) continue;
+        posix::RememberFoundProcess(nId, nPidfd);
         nProcessId = nId;
         return true;
     }

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -23,6 +24,7 @@ namespace {
 #ifndef CLOSE_RANGE_CLOEXEC
 constexpr unsigned int CLOSE_RANGE_CLOEXEC = 1U << 2;
 #endif
+constexpr rlim_t kMaxDescriptorLimit = 1 << 20;
 
 // Everything the child needs is prepared before fork: after it only async-signal-safe calls
 // are allowed, because other threads may hold locks (malloc's among them).
@@ -38,8 +40,14 @@ struct CExecPlan {
     gid_t nGid = 0;
     std::vector<gid_t> groups;
     std::string strWorkFolder;
+    // Descriptors below this may be open; found before fork, where getrlimit may still be called.
+    int nDescriptorLimit = 0;
 
     void Seal() {
+        rlimit limit {};
+        const bool bKnown = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+        nDescriptorLimit = bKnown && limit.rlim_cur < kMaxDescriptorLimit ? static_cast<int>(limit.rlim_cur)
+                                                                           : kMaxDescriptorLimit;
         for (std::string& arg : argStorage) argv.push_back(arg.data());
         argv.push_back(nullptr);
         for (std::string& env : envStorage) envp.push_back(env.data());
@@ -116,11 +124,25 @@ void ReportAndExit(int nErrorPipe) {
     _exit(127);
 }
 
+// No descriptor of the installer reaches the program; the error pipe (close-on-exec) stays open
+// until exec to carry its error. Kernels before 5.11 refuse the close-on-exec flag, those before
+// 5.9 know no close_range at all, and a filter may refuse it: then descriptors are closed outright.
+void CloseInheritedDescriptors(int nDescriptorLimit, int nErrorPipe) {
+    if (syscall(SYS_close_range, 3U, UINT_MAX, CLOSE_RANGE_CLOEXEC) == 0) return;
+    const auto nKeep = static_cast<unsigned int>(nErrorPipe);
+    if ((nKeep <= 3 || syscall(SYS_close_range, 3U, nKeep - 1, 0U) == 0) &&
+        syscall(SYS_close_range, nKeep + 1, UINT_MAX, 0U) == 0) {
+        return;
+    }
+    for (int fd = 3; fd < nDescriptorLimit; ++fd) {
+        if (fd != nErrorPipe) close(fd);
+    }
+}
+
 // Runs in the child (or grandchild) after fork; never returns.
 [[noreturn]] void ExecPlan(const CExecPlan& plan, int nErrorPipe) {
     ResetSignals();
-    // No descriptor of the installer reaches the program; the error pipe closes on exec.
-    syscall(SYS_close_range, 3U, UINT_MAX, CLOSE_RANGE_CLOEXEC);
+    CloseInheritedDescriptors(plan.nDescriptorLimit, nErrorPipe);
     if (plan.bSwitchUser) {
         if (setgroups(plan.groups.size(), plan.groups.data()) != 0 || setgid(plan.nGid) != 0 ||
             setuid(plan.nUid) != 0) {

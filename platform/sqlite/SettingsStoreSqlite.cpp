@@ -123,11 +123,11 @@ bool CSettingsStore::OpenForWriting() {
         std::string strFolder = m_strPath.substr(0, nSlash);
         if (mkdir(strFolder.c_str(), 0755) != 0 && errno != EEXIST) return false;
     }
-    // Machine-wide values are readable by every user and writable by the administrator only.
-    mode_t nOldMask = umask(022);
+    // Machine-wide values are readable by every user and writable by the administrator only:
+    // SQLite creates with 0644 under the mask the process fixed at start. The mask is not
+    // switched here, since that would change it for every other thread too.
     int nResult = sqlite3_open_v2(m_strPath.c_str(), &m_pDatabase,
                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    umask(nOldMask);
     if (nResult != SQLITE_OK) {
         Close();
         return false;

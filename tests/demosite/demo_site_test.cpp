@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/UsageReporter.h"
+#include "common/UsageSettings.h"
 #include "download/HttpDownload.h"
 #include "platform/Sha256.h"
 #include "platform/Text.h"
@@ -100,6 +101,30 @@ TEST_F(DemoSiteTest, ServesTheSetupToTheDownloaderAndRecordsHitsThenStopsCleanly
     EXPECT_EQ("https HEAD /collect?v=1&t=event&tid=UA-1-1&cid=c&ec=Norvane%20Vellumpod%20(Windows%20version)&el=c"
               "&ea=Downloader_Start_Install 200\n",
               ReadWholeFile(m_strState + "/analytics.log"));
+
+    // A pack naming a property of the current protocol: the same three events as POSTs, all
+    // under the machine's one client id.
+    UsageSettings settings;
+    settings.strHost = kAnalyticsHost;
+    settings.strMeasurementId = L"G-DEMO1";
+    settings.strApiSecret = L"demo secret&1";
+    UsageReporter current;
+    ASSERT_TRUE(ConfigureUsageReporter(current, settings, L"Norvane Vellumpod"));
+    EXPECT_TRUE(current.SendStartInstall());
+    EXPECT_TRUE(current.SendDownloaderInstalled());
+    EXPECT_TRUE(current.SendInstalledSucceed());
+    const std::string strClientId = platform::WideToUtf8(current.GetClientId());
+    ASSERT_EQ(36u, strClientId.size());
+    std::string strExpected;
+    for (const char* pszEvent : {"Downloader_Start_Install", "Downloader_Installed", "Installed_Succeed"}) {
+        strExpected += "https POST /mp/collect?measurement_id=G-DEMO1&api_secret=demo%20secret%261 204 "
+                       "{\"client_id\":\"" + strClientId + "\",\"events\":[{\"name\":\"" + pszEvent +
+                       "\",\"params\":{\"event_category\":\"Norvane Vellumpod (Windows version)\","
+                       "\"event_label\":\"" + strClientId + "\"}}]}\n";
+    }
+    std::string strHits = ReadWholeFile(m_strState + "/analytics.log");
+    ASSERT_NE(std::string::npos, strHits.find('\n'));
+    EXPECT_EQ(strExpected, strHits.substr(strHits.find('\n') + 1));
 
     // A program still running against the site when it stops.
     std::string strLeftPid = m_folder.File("left.pid");

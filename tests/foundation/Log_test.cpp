@@ -167,6 +167,75 @@ TEST_F(LogTest, UnformattableRecordBecomesTheFaultRecord) {
                   "[HttpDownload.cpp:42][CHttpDownload::CheckParam] ***Fatal Error Check,Please Fix it!***"});
 }
 
+// Stands for the downloader's class: the fault record names class and function as written.
+class CHttpDownload {
+public:
+    static int CheckParam(const std::string& /*unused*/) {
+        const int line = __LINE__ + 1;
+        LOG_INFOW(L"bad %hs", "\xff\xfe");
+        return line;
+    }
+    bool OpenSession() {
+        LOG_API_ERROR("connect", 111, nullptr);
+        return false;
+    }
+};
+
+TEST_F(LogTest, FaultRecordThroughTheMacroNamesClassAndFunction) {
+    const std::wstring folder = Folder("log");
+    int line = 0;
+    ASSERT_EQ(RunInChild([&] {
+                  std::setlocale(LC_ALL, "C");
+                  InitLog(L"f.log", folder.c_str());
+                  line = CHttpDownload::CheckParam("");
+                  testsupport::WriteWholeFile(m_temp.File("line"), std::to_string(line));
+              }),
+              0);
+    EXPECT_EQ(Messages(m_temp.File("log/f.log")),
+              std::vector<std::string>{"[Log_test.cpp:" + testsupport::ReadWholeFile(m_temp.File("line")) +
+                                       "][CHttpDownload::CheckParam] ***Fatal Error Check,Please Fix it!***"});
+}
+
+TEST_F(LogTest, ApiErrorThroughTheMacroNamesClassAndFunction) {
+    const std::wstring folder = Folder("log");
+    ASSERT_EQ(RunInChild([&] {
+                  InitLog(L"e.log", folder.c_str());
+                  CHttpDownload().OpenSession();
+              }),
+              0);
+    const std::vector<std::string> messages = Messages(m_temp.File("log/e.log"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(std::regex_match(messages[0], std::regex(R"(\[Thread\]\[\d+\] \[CHttpDownload::OpenSession\]call connect fail 111, Connection refused)")))
+        << messages[0];
+}
+
+TEST(QualifiedFunctionName, KeepsClassAndFunctionOnly) {
+    struct Row {
+        const char* name;
+        const char* signature;
+        const char* expected;
+    } rows[] = {
+        {"member", "bool CHttpDownload::CheckParam()", "CHttpDownload::CheckParam"},
+        {"already qualified", "CHttpDownload::CheckParam", "CHttpDownload::CheckParam"},
+        {"parameters and const", "int CBaseRequest::Read(char*, int) const", "CBaseRequest::Read"},
+        {"constructor", "CHttpDownload::CHttpDownload(HttpDownloadParam&, HttpDownloadCallback)",
+         "CHttpDownload::CHttpDownload"},
+        {"destructor", "virtual CBaseRequest::~CBaseRequest()", "CBaseRequest::~CBaseRequest"},
+        {"static member", "static bool CX::Y(int)", "CX::Y"},
+        {"pointer result", "const char* platform::Name(int)", "platform::Name"},
+        {"template result", "std::map<int, std::basic_string<char> > CX::Table()", "CX::Table"},
+        {"template arguments", "void CArray<T>::Add(T) [with T = int]", "CArray<T>::Add"},
+        {"unnamed namespace (gcc)", "void {anonymous}::Helper(int)", "Helper"},
+        {"unnamed namespace (clang)", "void (anonymous namespace)::CX::Helper(int)", "CX::Helper"},
+        {"lambda", "CHttpDownload::DownLoadContent()::<lambda(int)>", "CHttpDownload::DownLoadContent"},
+        {"call operator", "bool CX::operator()(int) const", "CX::operator()"},
+        {"less operator", "bool CX::operator<(const CX&) const", "CX::operator<"},
+        {"star operator", "CX& CX::operator*=(int)", "CX::operator*="},
+        {"free function", "int main()", "main"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(QualifiedFunctionName(row.signature), row.expected) << row.name;
+}
+
 TEST_F(LogTest, ApiErrorCarriesThreadCallCodeAndSystemText) {
     const std::wstring folder = Folder("log");
     ASSERT_EQ(RunInChild([&] {

@@ -29,6 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{"fr_CA", 3084}, LocaleCase{"de_DE.UTF-8", 1031}, LocaleCase{"de_AT@euro", 3079},
                       LocaleCase{"pl_PL.UTF-8", 1045}, LocaleCase{"pt_BR.UTF-8", 1046}, LocaleCase{"pt_PT.UTF-8", 2070},
                       LocaleCase{"es_ES.UTF-8", 3082}, LocaleCase{"es_MX.UTF-8", 2058}, LocaleCase{"sv_SE.UTF-8", 1053},
+                      LocaleCase{"en_JM.UTF-8", 8201}, LocaleCase{"es_HN.UTF-8", 18442}, LocaleCase{"fr_MC.UTF-8", 6156},
+                      LocaleCase{"zh_MO.UTF-8", 5124}, LocaleCase{"sv_FI.UTF-8", 2077},
                       LocaleCase{"de", 1031}, LocaleCase{"fr_XX.UTF-8", 1036}, LocaleCase{"zh-TW", 1028},
                       LocaleCase{"en_us.utf8", 1033}, LocaleCase{"C", 0}, LocaleCase{"POSIX", 0},
                       LocaleCase{"C.UTF-8", 0}, LocaleCase{"xx_YY", 0}, LocaleCase{"", 0}),

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -97,6 +99,67 @@ TEST_F(WriteDomainFileTest, LinkAtTheNameIsReplacedNotWrittenThrough) {
 TEST_F(WriteDomainFileTest, MissingFolderFailsQuietly) {
     m_subFolder = "Not/There/";
     EXPECT_FALSE(Write(L"com_id"));
+}
+
+// A user's own folder as install path: the user may place links in it, root must not follow them.
+class DomainInUserFolderTest : public ::testing::Test {
+protected:
+    static constexpr uid_t kNobody = 65534;
+    void SetUp() override {
+        chmod(m_folder.Path().c_str(), 0755);
+        std::filesystem::create_directories(m_folder.File("home"));
+        ASSERT_EQ(chown(m_folder.File("home").c_str(), kNobody, kNobody), 0);
+        std::filesystem::create_directories(m_folder.File("elsewhere/Norvane Vellumpod"));
+        std::filesystem::create_directories(m_folder.File("elsewhere/Norvane/Norvane Vellumpod"));
+    }
+    bool Write(const std::string& strInstallPath, const std::string& strSubFolder) {
+        return WriteDomainFile(L"com_id", platform::Utf8ToWide(strInstallPath), platform::Utf8ToWide(strSubFolder));
+    }
+    // A link made by the user, as the user would make it.
+    void UserLink(const std::string& strTarget, const std::string& strLink) {
+        std::filesystem::create_symlink(strTarget, strLink);
+        ASSERT_EQ(lchown(strLink.c_str(), kNobody, kNobody), 0);
+    }
+
+    testsupport::CTempDir m_folder;
+};
+
+TEST_F(DomainInUserFolderTest, LinkAtAParentFolderIsNotFollowed) {
+    struct Row {
+        const char* name;
+        std::string link;
+        std::string installPath;
+        std::string subFolder;
+    } rows[] = {
+        {"product folder is a link", "home/apps/Norvane", "home/apps/", "Norvane/Norvane Vellumpod/"},
+        {"install folder is a link", "home/apps", "home/apps/", "Norvane/Norvane Vellumpod/"},
+        {"link in the middle of the install path", "home/deep", "home/deep/", "Norvane Vellumpod/"},
+    };
+    for (const Row& row : rows) {
+        std::filesystem::remove_all(m_folder.File("home/apps"));
+        std::filesystem::remove_all(m_folder.File("home/deep"));
+        std::filesystem::create_directories(m_folder.File("home/apps"));
+        ASSERT_EQ(chown(m_folder.File("home/apps").c_str(), kNobody, kNobody), 0);
+        std::filesystem::remove(m_folder.File(row.link));
+        UserLink(m_folder.File("elsewhere"), m_folder.File(row.link));
+        EXPECT_FALSE(Write(m_folder.File(row.installPath), row.subFolder)) << row.name;
+        EXPECT_FALSE(std::filesystem::exists(m_folder.File("elsewhere/Norvane Vellumpod/domain"))) << row.name;
+        EXPECT_FALSE(std::filesystem::exists(m_folder.File("elsewhere/Norvane/Norvane Vellumpod/domain"))) << row.name;
+    }
+}
+
+TEST_F(DomainInUserFolderTest, FolderOfTheUserWithoutLinksIsWritten) {
+    std::filesystem::create_directories(m_folder.File("home/apps/Norvane/Norvane Vellumpod"));
+    ASSERT_TRUE(Write(m_folder.File("home/apps/"), "Norvane/Norvane Vellumpod/"));
+    EXPECT_EQ("com_id", testsupport::ReadWholeFile(m_folder.File("home/apps/Norvane/Norvane Vellumpod/domain")));
+}
+
+// A link that only root could have placed, such as a system's /opt pointing elsewhere, is kept.
+TEST_F(DomainInUserFolderTest, LinkInAFolderOnlyRootMayWriteIsFollowed) {
+    std::filesystem::create_directories(m_folder.File("system"));
+    std::filesystem::create_symlink(m_folder.File("elsewhere"), m_folder.File("system/opt"));
+    ASSERT_TRUE(Write(m_folder.File("system/opt/"), "Norvane Vellumpod/"));
+    EXPECT_EQ("com_id", testsupport::ReadWholeFile(m_folder.File("elsewhere/Norvane Vellumpod/domain")));
 }
 
 }  // namespace

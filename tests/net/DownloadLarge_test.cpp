@@ -160,7 +160,7 @@ TEST(LargeSetup, FullDiskFailsTheDownload) {
     std::string strContent = nettest::MakeContent(3000000, 31);
     site.AddFile("/setup.exe", strContent);
     testsupport::CTempDir folder;
-    ASSERT_EQ(mount("tmpfs", folder.Path().c_str(), "tmpfs", 0, "size=1m"), 0) << "needs root";
+    ASSERT_EQ(mount("tmpfs", folder.Path().c_str(), "tmpfs", 0, "size=1m,mode=0700"), 0) << "needs root";
     Progress progress;
     HttpDownloadParam param;
     param.nDownloadThread = 1;

@@ -87,7 +87,8 @@ TEST_F(ShippedPack, EveryListedLanguageHasItsFolder) {
         {"nl_NL.UTF-8", L"1043", L"Dutch", L"Installeren"},
         {"de_DE.UTF-8", L"1031", L"German", L"Installieren"},
         {"zh_CN.UTF-8 (not listed)", L"2052", L"English", L"Install"},
-        {"pt_BR.UTF-8 (not listed)", L"1046", L"English", L"Install"},
+        {"pt_BR.UTF-8 (regional variant)", L"1046", L"Portuguese", L"Instalar"},
+        {"de_AT.UTF-8 (regional variant)", L"3079", L"German", L"Installieren"},
         {"ja_JP.UTF-8 (not listed)", L"1041", L"English", L"Install"},
         {"C (unknown locale)", L"1033", L"English", L"Install"},
     };
@@ -138,7 +139,7 @@ TEST_F(ShippedPack, ProductFactsAndPlaceholders) {
     LanguageManager lm;
     lm.Init(s_strFolder);
     EXPECT_EQ(lm.GetText(L"STR_MESSAGEBOX_TITLE"), L"Norvane Vellumpod Setup");
-    EXPECT_EQ(lm.GetText(L"STR_LISENCE"), L"I have read and agree to the {c #3AA0FF}Norvane License Agreement{/c}");
+    EXPECT_EQ(lm.GetText(L"STR_LISENCE"), L"I agree to the {c #3AA0FF}Norvane License Agreement{/c}");
     EXPECT_EQ(lm.GetText(L"STR_START"), L"Start\u00A0Now");
     EXPECT_EQ(lm.GetText(L"STR_MB"), L"MB");
     EXPECT_EQ(lm.GetText(L"STR_NOT_A_KEY"), L"");

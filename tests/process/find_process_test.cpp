@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +116,49 @@ TEST_F(FindProcessTest, KillOfMissingProcessFails) {
     EXPECT_FALSE(KillProcess(static_cast<std::uint32_t>(nId)));
     EXPECT_FALSE(KillProcess(0));
     EXPECT_FALSE(KillProcess(0xFFFFFFFFu));
+}
+
+// The user is asked before a running product is stopped; meanwhile it may end and its id go to
+// another process, which must not be the one stopped.
+TEST_F(FindProcessTest, IdGivenToAnotherProcessSinceItWasFoundIsNotStopped) {
+    const int nFound = Start("norvane-reused.bin");
+    ASSERT_GT(nFound, 0);
+    std::uint32_t found = 0;
+    ASSERT_TRUE(FindProcess(L"norvane-reused.bin", found));
+    ASSERT_EQ(static_cast<std::uint32_t>(nFound), found);
+    StopProgram(nFound);
+    m_started.clear();
+
+    const int nOther = processtest::StartProgramWithId(MakeSleeper(m_folder, "norvane-bystander.bin"), nFound);
+    if (nOther < 0) GTEST_SKIP() << "the id could not be given out again";
+    m_started.push_back(nOther);
+    EXPECT_FALSE(KillProcess(found));
+    EXPECT_EQ(0, waitpid(nOther, nullptr, WNOHANG)) << "the process that took the id over was stopped";
+}
+
+// Stopping runs on the window's thread: it sends the end and returns, waiting for nothing. A
+// filter ends the caller if it makes a call that waits.
+TEST_F(FindProcessTest, StoppingAProcessNeverWaitsForIt) {
+    const int nId = Start("norvane-slow-end.bin");
+    ASSERT_GT(nId, 0);
+    const pid_t caller = fork();
+    if (caller == 0) {
+        const bool bFiltered = processtest::FilterSystemCalls(
+            {SYS_ppoll, SYS_select, SYS_pselect6, SYS_nanosleep, SYS_clock_nanosleep, SYS_epoll_wait, SYS_epoll_pwait,
+             SYS_wait4, SYS_waitid},
+            {SYS_poll}, SECCOMP_RET_KILL_PROCESS);
+        std::uint32_t found = 0;
+        _exit(bFiltered && FindProcess(L"norvane-slow-end.bin", found) && KillProcess(found) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(caller, waitpid(caller, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "the caller waited (ended by signal " + std::to_string(WTERMSIG(status)) + ")"
+                                : "the process was not found and stopped");
+    int programStatus = 0;
+    ASSERT_EQ(nId, waitpid(nId, &programStatus, 0));
+    EXPECT_TRUE(WIFSIGNALED(programStatus) && WTERMSIG(programStatus) == SIGKILL);
+    m_started.clear();
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "common/Processes.h"
+#include "platform/Process.h"
 #include "platform/Text.h"
 #include "tests/process/ProcessFixtures.h"
 #include "tests/support/Sandbox.h"
@@ -77,6 +79,47 @@ TEST_F(LaunchTest, ShellOpenHandsTheAddressToXdgOpenAsTheInvokingUser) {
 TEST_F(LaunchTest, ShellOpenWithoutAnOpenerFails) {
     setenv("PATH", m_folder.Path().c_str(), 1);
     EXPECT_LT(ShellOpen(nullptr, L"https://www.norvane.com/"), 0);
+}
+
+// Values that wrap to uid 0 on their way to uid_t, or are padded, signed or out of range, must
+// not start the product as root (or as anyone): only a plain user id names the desktop user.
+TEST_F(LaunchTest, MalformedInvokingUserIdLaunchesNothing) {
+    struct Row {
+        const char* name;
+        const char* variable;
+        const char* value;
+    } rows[] = {
+        {"2^32 wraps to 0", "PKEXEC_UID", "4294967296"},
+        {"2^32 through sudo", "SUDO_UID", "4294967296"},
+        {"negative 2^32 wraps to 0", "PKEXEC_UID", "-4294967296"},
+        {"leading blank", "PKEXEC_UID", " 4294967296"},
+        {"plus sign", "SUDO_UID", "+4294967296"},
+        {"root", "PKEXEC_UID", "0"},
+        {"root padded", "SUDO_UID", "0000"},
+        {"user padded with zeros", "PKEXEC_UID", "065534"},
+        {"signed user", "PKEXEC_UID", "+65534"},
+        {"user with trailing text", "SUDO_UID", "65534x"},
+        {"no user", "PKEXEC_UID", "4294967295"},
+        {"beyond 64 bits", "PKEXEC_UID", "18446744073709551616"},
+    };
+    for (const Row& row : rows) {
+        unsetenv("SUDO_UID");
+        unsetenv("PKEXEC_UID");
+        setenv(row.variable, row.value, 1);
+        platform::CDesktopUser user;
+        EXPECT_FALSE(platform::GetInvokingDesktopUser(user)) << row.name << " gave uid " << user.nUid;
+        int nError = 0;
+        EXPECT_FALSE(platform::StartDetachedProgram(MakeRecorder("Vellumpod.exe"), {}, platform::kRunAsDesktopUser, nError))
+            << row.name;
+        EXPECT_EQ(EPERM, nError) << row.name;
+    }
+    EXPECT_EQ("", WaitForRecord(std::chrono::milliseconds(300)));
+}
+
+TEST_F(LaunchTest, PlainUserIdStillNamesTheDesktopUser) {
+    setenv("SUDO_UID", kNobodyUid, 1);
+    LaunchProgram(platform::Utf8ToWide(MakeRecorder("Vellumpod.exe")), false);
+    EXPECT_EQ(std::string(kNobodyUid) + " \n", WaitForRecord());
 }
 
 }  // namespace

@@ -103,6 +103,8 @@ bool EnterSandbox() {
     ok = BringLoopbackUp() && ok;
     ok = MountTmpfs("/opt") && ok;
     ok = MountTmpfs("/var/lib") && ok;
+    // The installers' single-instance locks: tests of other builds on the machine take the same names.
+    ok = MountTmpfs("/run/norvane_down") && ok;
     if (!ok) std::fprintf(stderr, "sandbox set-up incomplete: %s\n", std::strerror(errno));
     return ok;
 }

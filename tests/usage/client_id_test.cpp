@@ -9,6 +9,7 @@
 #include "common/UsageReporter.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
+#include "tests/support/Sandbox.h"
 
 namespace {
 
@@ -150,6 +151,22 @@ TEST(SettingsStoreTest, MissingStoreReadsNothingAndCreatesNothing) {
     EXPECT_FALSE(store.ReadString(platform::kHiveLocalMachine, L"SOFTWARE", L"x", value));
     EXPECT_FALSE(store.KeyExists(platform::kHiveLocalMachine, L"SOFTWARE"));
     EXPECT_FALSE(std::filesystem::exists(platform::CSettingsStore::DefaultPath()));
+}
+
+// The process fixes its mask once at start; the store neither widens nor switches it, since a
+// switch is seen by every other thread that creates a file meanwhile.
+TEST(SettingsStoreTest, StoreFollowsTheProcessMaskAndLeavesItAlone) {
+    testsupport::CTempDir folder;
+    const mode_t nOldMask = umask(077);
+    {
+        platform::CSettingsStore store(folder.File("machine/settings.db"));
+        EXPECT_TRUE(store.WriteString(platform::kHiveLocalMachine, L"SOFTWARE\\Norvane", L"GUID", L"x"));
+    }
+    const mode_t nMaskAfter = umask(nOldMask);
+    EXPECT_EQ(nMaskAfter, 077u);
+    struct stat info {};
+    ASSERT_EQ(stat(folder.File("machine/settings.db").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << std::oct << info.st_mode;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "common/UsageReporter.h"
@@ -41,11 +43,13 @@ protected:
     void SetUp() override { ASSERT_TRUE(s_bReady) << "needs root: certificates, trust and hosts in the sandbox"; }
     void TearDown() override { m_site.Stop(); }
 
-    bool StartCollector(testsite::SiteFault eFault = testsite::kFault_None) {
+    bool StartCollector(testsite::SiteFault eFault = testsite::kFault_None, testsite::HitRecorder onHit = nullptr) {
         testsite::SiteOptions options;
         options.strCertFile = s_pCertificates->strCertFile;
         options.strKeyFile = s_pCertificates->strKeyFile;
         options.eFault = eFault;
+        options.onHit = std::move(onHit);
+        m_site.AddFile("/mp/collect", "accepted");
         if (!m_site.Start(options)) return false;
         // The site's Stop hangs when it comes before the listeners run; an answered request
         // (or a refused TLS handshake) on each port shows that they do.
@@ -186,6 +190,111 @@ TEST_F(UsageHitsTest, EventThreadSendsAndUnknownTypeIsTheStartEvent) {
     hits = m_site.Hits();
     ASSERT_EQ(2u, hits.size());
     EXPECT_EQ(kTargetWithoutAction + "&ea=Installed_Succeed", hits[1].strTarget);
+}
+
+const wchar_t* const kClientId = L"0A1B2C3D-0001-00ff-0A0B-0C0D0E0F1011";
+const char* const kCollectTarget = "/mp/collect?measurement_id=G-TEST42&api_secret=s3cr%26t%3Dx%20y%2B%23";
+
+std::string CollectBody(const char* pszEvent) {
+    return std::string("{\"client_id\":\"0A1B2C3D-0001-00ff-0A0B-0C0D0E0F1011\",\"events\":[{\"name\":\"") + pszEvent +
+           "\",\"params\":{\"event_category\":\"Norvane \\\"Vellumpod\\\" (Windows version)\","
+           "\"event_label\":\"0A1B2C3D-0001-00ff-0A0B-0C0D0E0F1011\"}}]}";
+}
+
+TEST_F(UsageHitsTest, CurrentProtocolPostsEachEventWithTheExactQueryAndBody) {
+    ASSERT_TRUE(StartCollector());
+    m_reporter.SetCollectTarget(L"collect.norvane.test", L"G-TEST42", L"s3cr&t=x y+#", kClientId,
+                                L"Norvane \"Vellumpod\"");
+    EXPECT_TRUE(m_reporter.SendStartInstall());
+    EXPECT_TRUE(m_reporter.SendDownloaderInstalled());
+    EXPECT_TRUE(m_reporter.SendInstalledSucceed());
+
+    std::vector<testsite::SiteHit> hits = m_site.Hits();
+    ASSERT_EQ(3u, hits.size());
+    const char* events[] = {"Downloader_Start_Install", "Downloader_Installed", "Installed_Succeed"};
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        EXPECT_EQ("https", hits[i].strScheme) << i;
+        EXPECT_EQ("POST", hits[i].strMethod) << i;
+        EXPECT_EQ(kCollectTarget, hits[i].strTarget) << i;
+        EXPECT_EQ(CollectBody(events[i]), hits[i].strBody) << i;
+        EXPECT_EQ("application/json", HeaderOf(hits[i], "Content-Type")) << i;
+        EXPECT_EQ("<none>", HeaderOf(hits[i], "Expect")) << i;
+        EXPECT_EQ("<none>", HeaderOf(hits[i], "User-Agent")) << i;
+    }
+}
+
+// The current protocol has no plain-HTTP form: a collector without HTTPS gets nothing.
+TEST_F(UsageHitsTest, CurrentProtocolNeverFallsBackToHttp) {
+    ASSERT_TRUE(StartCollector(testsite::kFault_OnlyHttp));
+    m_reporter.SetCollectTarget(L"collect.norvane.test", L"G-1", L"s", kClientId, L"P");
+    EXPECT_FALSE(m_reporter.SendStartInstall());
+    EXPECT_FALSE(m_reporter.SendDownloaderInstalled());
+    EXPECT_TRUE(m_site.Hits().empty());
+}
+
+// Only the status counts: a reply body is never waited for, however slowly it comes.
+TEST_F(UsageHitsTest, CurrentProtocolCollectorFaults) {
+    struct Row {
+        const char* name;
+        testsite::SiteFault eFault;
+        bool bDelivered;
+    } rows[] = {
+        {"error status with a page", testsite::kFault_ErrorStatus, false},
+        {"reply body that stalls", testsite::kFault_Stall, true},
+        {"reply body cut short", testsite::kFault_CloseMidBody, true},
+        {"TLS refused", testsite::kFault_HttpsRefused, false},
+    };
+    for (const Row& row : rows) {
+        ASSERT_TRUE(StartCollector(row.eFault)) << row.name;
+        m_reporter.SetCollectTarget(L"collect.norvane.test", L"G-1", L"s", kClientId, L"P");
+        EXPECT_EQ(row.bDelivered, m_reporter.SendDownloaderInstalled()) << row.name;
+        m_site.Stop();
+    }
+}
+
+TEST_F(UsageHitsTest, CurrentProtocolRefusesAHostThatIsNotAPlainName) {
+    ASSERT_TRUE(StartCollector());
+    for (const wchar_t* host : {L"collect.norvane.test/x?", L"user@collect.norvane.test", L"collect.norvane.test:443",
+                                L"collect norvane", L""}) {
+        m_reporter.SetCollectTarget(host, L"G-1", L"s", kClientId, L"P");
+        EXPECT_FALSE(m_reporter.SendStartInstall());
+    }
+    EXPECT_TRUE(m_site.Hits().empty());
+}
+
+// The event thread holds the request while the collector sits on it; the caller has long
+// returned by then.
+TEST_F(UsageHitsTest, SlowCollectorNeverHoldsTheCaller) {
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool bArrived = false;
+        bool bReleased = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    ASSERT_TRUE(StartCollector(testsite::kFault_None, [gate](const testsite::SiteHit& hit) {
+        if (hit.strMethod != "POST") return;
+        std::unique_lock<std::mutex> guard(gate->lock);
+        gate->bArrived = true;
+        gate->changed.notify_all();
+        gate->changed.wait_for(guard, std::chrono::seconds(30), [&gate] { return gate->bReleased; });
+    }));
+    // Event threads outlive the test, as they outlive the window: the reporter must too.
+    static UsageReporter* s_pReporter = new UsageReporter();
+    s_pReporter->SetCollectTarget(L"collect.norvane.test", L"G-1", L"s", kClientId, L"P");
+
+    ASSERT_TRUE(StartUsageEventThread(s_pReporter, kUsageDownloaderInstalled));
+    bool bArrivedWhileHeld = false;
+    {
+        std::unique_lock<std::mutex> guard(gate->lock);
+        bArrivedWhileHeld = gate->changed.wait_for(guard, std::chrono::seconds(10), [&gate] { return gate->bArrived; });
+        gate->bReleased = true;
+        gate->changed.notify_all();
+    }
+    EXPECT_TRUE(bArrivedWhileHeld);
+    std::vector<testsite::SiteHit> hits = m_site.Hits();
+    ASSERT_EQ(1u, hits.size());
+    EXPECT_EQ("POST", hits[0].strMethod);
 }
 
 TEST_F(UsageHitsTest, OneReporterPerProcess) {

@@ -23,14 +23,29 @@ std::string Escape(const std::string& strText) {
     return strEscaped;
 }
 
+std::string OneLine(const std::string& strText) {
+    std::string strLine;
+    for (char ch : strText) {
+        switch (ch) {
+            case '\\': strLine += "\\\\"; break;
+            case '\n': strLine += "\\n"; break;
+            case '\r': strLine += "\\r"; break;
+            default: strLine += ch; break;
+        }
+    }
+    return strLine;
+}
+
 }  // namespace
 
-bool IsCollectorPath(const std::string& strPath) { return strPath == "/collect"; }
+bool IsCollectorPath(const std::string& strPath) { return strPath == "/collect" || strPath == "/mp/collect"; }
 
 PageResponse MakePage(const std::string& strPath, const std::string& strKey, const std::string& strLanguage) {
     PageResponse response;
     if (IsCollectorPath(strPath)) {
         response.strType = "text/plain";
+        // The current protocol's collector answers an accepted event with no content.
+        if (strPath == "/mp/collect") response.nStatus = 204;
         return response;
     }
     std::string strLanguageNote = strLanguage.empty() ? "" : " (language: " + Escape(strLanguage) + ")";
@@ -52,8 +67,9 @@ PageResponse MakePage(const std::string& strPath, const std::string& strKey, con
 }
 
 std::string FormatHitLine(const std::string& strScheme, const std::string& strMethod, const std::string& strTarget,
-                          int nStatus) {
-    return strScheme + " " + strMethod + " " + strTarget + " " + std::to_string(nStatus);
+                          int nStatus, const std::string& strBody) {
+    std::string strLine = strScheme + " " + strMethod + " " + strTarget + " " + std::to_string(nStatus);
+    return strBody.empty() ? strLine : strLine + " " + OneLine(strBody);
 }
 
 }  // namespace demosite

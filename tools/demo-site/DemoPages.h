@@ -1,6 +1,7 @@
 #pragma once
 // The maker's web pages for the demo and the analytics collector: HTML pages for
-// "/producturl?key=..." and every request to "/collect" recorded as it arrived.
+// "/producturl?key=..." and every request to "/collect" (version-1 hits) or "/mp/collect"
+// (current-protocol events) recorded as it arrived.
 #include <functional>
 #include <string>
 
@@ -15,9 +16,11 @@ struct PageResponse {
 // The page for a request path and its (decoded) "key" parameter.
 PageResponse MakePage(const std::string& strPath, const std::string& strKey, const std::string& strLanguage);
 
-// "<scheme> <method> <target> <status>", the line recorded for every hit.
+// "<scheme> <method> <target> <status>", the line recorded for every hit, followed by a blank
+// and the body when there is one (line breaks and backslashes in it escaped, so one hit stays
+// one line).
 std::string FormatHitLine(const std::string& strScheme, const std::string& strMethod, const std::string& strTarget,
-                          int nStatus);
+                          int nStatus, const std::string& strBody = std::string());
 
 bool IsCollectorPath(const std::string& strPath);
 

@@ -63,7 +63,7 @@ void Serve(httplib::Server& server, const std::string& strScheme, CHitLog& hits,
             demosite::MakePage(req.path, req.get_param_value("key"), req.get_param_value("lang"));
         res.status = page.nStatus;
         res.set_content(page.strBody, page.strType.c_str());
-        std::string strLine = demosite::FormatHitLine(strScheme, req.method, req.target, page.nStatus);
+        std::string strLine = demosite::FormatHitLine(strScheme, req.method, req.target, page.nStatus, req.body);
         (demosite::IsCollectorPath(req.path) ? hits : log).Write(strLine);
     };
     server.Get(".*", handle);

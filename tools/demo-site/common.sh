@@ -38,10 +38,18 @@ url_path() { sed -E 's#^[a-zA-Z]+://[^/]+(/[^?]*)?.*#\1#'; }
 
 download_hosts() { pack_urls 'STR_DOWN_URL\|STR_DOWN_URL_X64' | url_host | sort -u; }
 download_paths() { pack_urls 'STR_DOWN_URL\|STR_DOWN_URL_X64' | url_path | sort -u; }
+# The collection host that the pack's productInfo.ini names (STR_GA_HOST), if any.
+pack_collector_host() {
+  local file="$root/resources/pack/productInfo.ini"
+  [ -f "$file" ] || return 0
+  iconv -f UTF-16LE -t UTF-8 "$file" | sed '1s/^\xef\xbb\xbf//' | tr -d '\r' | sed -n 's/^STR_GA_HOST=//p'
+}
+
 page_hosts() {
   { pack_urls 'STR_LICENCE_URL\|STR_INSTALL_URL' | url_host
     grep -v '^\s*\(#\|$\)' "$here/collector-hosts.txt"
-  } | sort -u
+    pack_collector_host
+  } | grep -v '^$' | sort -u
 }
 
 netns_exists() { ip netns list 2>/dev/null | awk '{print $1}' | grep -qxF "$netns"; }

@@ -180,15 +180,22 @@ bool CTestSite::Start(const SiteOptions& options) {
             if (!server->is_valid()) return false;
             m_servers.push_back(std::move(server));
         }
-        m_servers.back()->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle("https", req, res); });
+        Route(*m_servers.back(), "https");
         if (!StartListener(*m_servers.back(), options.nHttpsPort)) return false;
     }
     if (options.nHttpPort > 0) {
         m_servers.push_back(std::make_unique<httplib::Server>());
-        m_servers.back()->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle("http", req, res); });
+        Route(*m_servers.back(), "http");
         if (!StartListener(*m_servers.back(), options.nHttpPort)) return false;
     }
     return true;
+}
+
+// GET (and HEAD) serve files; a POST is recorded with its body and answered like a GET.
+void CTestSite::Route(httplib::Server& server, const std::string& strScheme) {
+    auto handle = [this, strScheme](const httplib::Request& req, httplib::Response& res) { Handle(strScheme, req, res); };
+    server.Get(".*", handle);
+    server.Post(".*", handle);
 }
 
 bool CTestSite::StartListener(httplib::Server& server, int nPort) {
@@ -280,6 +287,7 @@ void CTestSite::Handle(const std::string& strScheme, const httplib::Request& req
     hit.strTarget = req.target;
     hit.strPath = req.path;
     hit.strRange = req.get_header_value("Range");
+    hit.strBody = req.body;
     for (const auto& header : req.headers) hit.headers.emplace_back(header.first, header.second);
 
     ResponsePlan plan;

@@ -31,6 +31,7 @@ struct SiteHit {
     std::string strTarget;  // path with query, as requested
     std::string strPath;    // path without query
     std::string strRange;   // the Range header, empty when none
+    std::string strBody;    // the request's body (a POST's), empty when none
     std::vector<std::pair<std::string, std::string>> headers;
     int nStatus = 0;
     SiteFault eFault = kFault_None;  // the fault this request met
@@ -91,6 +92,7 @@ private:
     void SendBody(const httplib::Request& req, httplib::Response& res, const ResponsePlan& plan);
     void WaitForStop();
     void Record(SiteHit hit);
+    void Route(httplib::Server& server, const std::string& strScheme);
     bool StartListener(httplib::Server& server, int nPort);
 
     SiteOptions m_options;
