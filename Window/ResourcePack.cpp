@@ -8,6 +8,7 @@
 #include "log/Log.h"
 #include "platform/FileReplace.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "platform/Resources.h"
 #include "platform/Text.h"
 #include "ui/controls/SkinArchive.h"
@@ -90,8 +91,7 @@ bool UnpackEntry(SkinArchive& archive, const ArchiveItem& item, const std::wstri
 
 UnpackCounts UnpackArchive(std::span<const std::uint8_t> bytes, const std::wstring& strTargetFolder) {
     UnpackCounts counts;
-    std::wstring strTarget = strTargetFolder;
-    if (strTarget.empty() || strTarget.back() != L'/') strTarget += L'/';
+    const std::wstring strTarget = platform::WithTrailingSeparator(strTargetFolder);
     if (!EnsureFolder(strTarget)) {
         LOG_INFOW(L"ERR: cannot create folder %s", strTarget.c_str());
         return counts;

@@ -2,16 +2,16 @@
 
 #include <utility>
 
+#include "common/DomainParameter.h"
 #include "common/SystemQueries.h"
 #include "log/Log.h"
+#include "platform/Path.h"
 
 namespace {
 
 constexpr const wchar_t* kDefaultLanguage = L"English";
 constexpr const wchar_t* kRightToLeftLanguage = L"Arabic";
 constexpr const wchar_t* kDefaultBrand = L"Norvane";
-constexpr const wchar_t* kDomainKeyMarker = L"key=";
-constexpr const wchar_t* kDomainParameter = L"&custom=";
 
 // The tables fall back on their own when a file is missing, empty or without its section; the
 // log says why.
@@ -127,9 +127,7 @@ std::wstring LanguageManager::AddressValue(const std::wstring& strKey) const {
 }
 
 std::wstring LanguageManager::WithDomain(const std::wstring& strAddress) const {
-    if (strAddress.empty() || m_strDomain.empty()) return strAddress;
-    if (strAddress.find(kDomainKeyMarker) == std::wstring::npos) return strAddress;
-    return strAddress + kDomainParameter + m_strDomain;
+    return AddCustomParam(strAddress, m_strDomain);
 }
 
 std::wstring LanguageManager::GetDownloadUrl() const { return AddressValue(DownloadUrlKey()); }
@@ -150,7 +148,7 @@ std::wstring LanguageManager::GetProductSubFolder() const {
     std::wstring strFolder;
     for (const wchar_t* szKey : {L"STR_DIR1_NAME", L"STR_DIR2_NAME"}) {
         const std::wstring strLevel = ProductValue(szKey);
-        if (!strLevel.empty()) strFolder += strLevel + L"/";
+        if (!strLevel.empty()) strFolder += strLevel + platform::kPathSeparator;
     }
     return strFolder;
 }

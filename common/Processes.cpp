@@ -24,12 +24,14 @@ bool KillProcess(std::uint32_t processId) {
 int ShellOpen(void* /*ownerWindow*/, const std::wstring& target) {
     std::string strOpener = platform::FindProgramInPath("xdg-open");
     if (strOpener.empty()) return -2;
-    int nError = 0;
+    unsigned long nError = 0;
     // Browsers refuse to run as root; an unknown desktop user leaves the installer's own rights.
     platform::ERunAs eRunAs = platform::kRunAsCurrentUser;
     platform::CDesktopUser user;
     if (platform::GetInvokingDesktopUser(user)) eRunAs = platform::kRunAsDesktopUser;
-    if (!platform::StartDetachedProgram(strOpener, {platform::WideToUtf8(target)}, eRunAs, nError)) return -nError;
+    if (!platform::StartDetachedProgram(strOpener, {platform::WideToUtf8(target)}, eRunAs, nError)) {
+        return -static_cast<int>(nError);
+    }
     return 0;
 }
 
@@ -46,15 +48,16 @@ bool RunSilentSetup(const std::wstring& setupPath, const std::wstring& installFo
                  platform::WideToUtf8(BuildSilentSetupCommandLine(installFolder, progressFile)).c_str());
         return false;
     }
-    int nError = 0;
+    unsigned long nError = 0;
     // A downloaded file carries no execute bit.
     if (!platform::MakeExecutable(strSetup, nError)) {
-        LOG_API_ERROR("chmod", static_cast<unsigned long>(nError), nullptr);
+        // The failed step is named as the log's readers know it.
+        LOG_API_ERROR("chmod", nError, nullptr);
         LOG_INFO("ERR: RunSilentSetup: setup cannot be started: %s", strSetup.c_str());
         return false;
     }
     if (!platform::RunProgramAndWait(strSetup, args, nError)) {
-        LOG_API_ERROR("execve", static_cast<unsigned long>(nError), nullptr);
+        LOG_API_ERROR("execve", nError, nullptr);
         LOG_INFO("ERR: RunSilentSetup: setup cannot be started: %s", strSetup.c_str());
         return false;
     }
@@ -62,7 +65,7 @@ bool RunSilentSetup(const std::wstring& setupPath, const std::wstring& installFo
 }
 
 void LaunchProgram(const std::wstring& programPath, bool throughShell) {
-    int nError = 0;
+    unsigned long nError = 0;
     platform::StartDetachedProgram(platform::WideToUtf8(programPath), {},
                                    throughShell ? platform::kRunAsCurrentUser : platform::kRunAsDesktopUser, nError);
 }

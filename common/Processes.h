@@ -13,7 +13,7 @@ bool FindProcess(const std::wstring& exeName, std::uint32_t& processId);
 bool KillProcess(std::uint32_t processId);
 
 // Opens a web address or a file with the desktop's handler (as the invoking desktop user when
-// elevated). Answers 0 when the handler started, a negative errno value otherwise.
+// elevated). Answers 0 when the handler started, otherwise the negated system code of the failure.
 int ShellOpen(void* ownerWindow, const std::wstring& target);
 
 // Starts the setup with the silent command line and waits until it has ended. False, with a

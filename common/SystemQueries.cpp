@@ -1,6 +1,7 @@
 #include "common/SystemQueries.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "platform/SystemInfo.h"
 #include "platform/Text.h"
 #include "platform/VersionRecord.h"
@@ -28,7 +29,7 @@ bool GetDiskFreeSizeMB(const std::wstring& path, std::int64_t& freeMB) {
 std::int64_t RequiredFreeSizeMB(std::int64_t nSetupBytes) { return 3 * (nSetupBytes >> 20); }
 
 std::wstring GetProgramFilesFolder() {
-    return platform::Utf8ToWide(platform::ProgramFilesFolder()) + L"/";
+    return platform::WithTrailingSeparator(platform::Utf8ToWide(platform::ProgramFilesFolder()));
 }
 
 std::wstring GetModulePath() {
@@ -39,7 +40,7 @@ std::wstring GetWorkFolder() {
     const std::wstring name = GetBaseNameOfPath(GetModulePath());
     // Such a name would make the work folder norvane_down itself or the folder above it.
     if (name.empty() || name == L"." || name == L"..") return {};
-    return GetProgramFilesFolder() + L"norvane_down/" + name + L"/";
+    return platform::WithTrailingSeparator(platform::JoinPath(GetProgramFilesFolder() + L"norvane_down", name));
 }
 
 std::wstring GetFileVersionText(const std::wstring& filePath) {

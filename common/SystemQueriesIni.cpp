@@ -23,7 +23,9 @@ std::wstring DecodeIniBytes(const std::string& bytes) {
 
 std::vector<std::wstring> ReadIniLines(const std::wstring& iniFile) {
     std::string bytes;
-    if (!platform::ReadFileBytes(platform::WideToUtf8(iniFile), bytes)) return {};
+    if (platform::ReadWholeFile(platform::WideToUtf8(iniFile), bytes.max_size(), bytes) != platform::kWholeFileRead) {
+        return {};
+    }
     const std::wstring text = DecodeIniBytes(bytes);
     std::vector<std::wstring> lines;
     std::size_t start = 0;

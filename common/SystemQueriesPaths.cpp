@@ -1,11 +1,12 @@
 #include "common/SystemQueries.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "platform/Text.h"
 
 namespace {
 
-constexpr wchar_t kSeparator = L'/';
-constexpr wchar_t kForeignSeparator = L'\\';
+constexpr wchar_t kSeparator = platform::kPathSeparator;
+constexpr wchar_t kForeignSeparator = platform::kForeignPathSeparator;
 
 std::string ToPlatformPath(const std::wstring& path) {
     return platform::WideToUtf8(path);

@@ -82,6 +82,3 @@ bool StartUsageEventThread(UsageReporter* reporter, std::int32_t eventType);
 
 // "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx": upper-case hexadecimal except the third group.
 std::wstring FormatClientId(std::uint32_t data1, std::uint16_t data2, std::uint16_t data3, const std::uint8_t data4[8]);
-
-// url + "&custom=" + custom when url holds "key=" and custom is not empty; url otherwise.
-std::wstring AddCustomParam(const std::wstring& url, const std::wstring& custom);

@@ -86,6 +86,7 @@ bool CHttpDownload::DownLoadContent() {
         DebugPrint("[%d] %lld ~ %lld,length = %lld\n", task.nIndex, AsLong(task.nStart),
                    AsLong(task.nStart + task.nLength - 1), AsLong(task.nLength));
     }
+    // These records name the wait as readers of the log know it, though threads are joined here.
     LOG_INFO("WaitForMultipleObjects...\n");
     for (std::thread& thread : threads) thread.join();
     LOG_INFO("WaitForMultipleObjects end! WaitRet=%d\n", 0);
@@ -214,6 +215,7 @@ unsigned CHttpDownload::DownloadThreadProc(DownloadTask* pTask) {
     long nThreadId = platform::CurrentThreadId();
     std::wstring strRange = platform::FormatWide(L"Range:bytes=%lld-%lld", AsLong(pTask->nStart),
                                                  AsLong(pTask->nStart + pTask->nLength - 1));
+    // "beging" as spelt is what readers of the log search for.
     LOG_INFOW(L"[Thread][%ld][%d][%s] beging...", nThreadId, pTask->nIndex, strRange.c_str());
 
     int nCreateRetries = 0;

@@ -6,6 +6,7 @@
 #include "common/SystemQueries.h"
 #include "download/ResumeJournal.h"
 #include "log/Log.h"
+#include "platform/Path.h"
 #include "platform/Sha256.h"
 #include "platform/Text.h"
 #include "tool/BaseRequest.h"
@@ -90,6 +91,7 @@ int CHttpDownload::Download() {
     Notify(kDownload_Start, 0, 0);
     int nResult = DownloadImp();
     auto nElapsed = static_cast<std::int32_t>(WallClockSeconds() - nStartSeconds);
+    // The record's text, its last word (seconds) included, is what readers of the log expect.
     LOG_INFO("HttpDownload,ret = %d (time = %d \xE7\xA7\x92)", nResult, nElapsed);
     Notify(kDownload_End, nResult, nElapsed);
     return nResult;
@@ -143,10 +145,10 @@ bool CHttpDownload::CheckParam() {
     }
     m_strExpectedSha256 = LowerCase(strSha256);
     NormalizePath(m_param.strSavePath);
-    std::size_t nSeparator = m_param.strSavePath.rfind(L'/');
+    std::size_t nSeparator = m_param.strSavePath.rfind(platform::kPathSeparator);
     std::wstring strFolder = nSeparator == std::wstring::npos ? std::wstring() : m_param.strSavePath.substr(0, nSeparator);
     // A file right under the root has the root as its folder, which always exists.
-    std::wstring strFolderToCheck = strFolder.empty() && nSeparator == 0 ? L"/" : strFolder;
+    std::wstring strFolderToCheck = strFolder.empty() && nSeparator == 0 ? std::wstring(1, platform::kPathSeparator) : strFolder;
     if (!PathExists(strFolderToCheck)) CreateFolderTree(strFolderToCheck);
     if (!PathExists(strFolderToCheck)) {
         LOG_INFOW(L"ERR:make dir (%s) fail!", strFolder.c_str());

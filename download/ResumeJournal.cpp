@@ -127,12 +127,13 @@ std::string CResumeJournal::PathFor(const std::string& strSavePath) { return str
 
 bool CResumeJournal::Load(const std::string& strPath, JournalState& state, std::string& strReason) {
     std::string strBytes;
-    if (!platform::ReadFileBytes(strPath, strBytes)) {
-        strReason = "it cannot be read";
+    platform::EWholeFileRead eRead = platform::ReadWholeFile(strPath, 2 * kSlotBytes, strBytes);
+    if (eRead == platform::kWholeFileTooLarge) {
+        strReason = "it is not a download journal";
         return false;
     }
-    if (strBytes.size() > 2 * kSlotBytes) {
-        strReason = "it is not a download journal";
+    if (eRead != platform::kWholeFileRead) {
+        strReason = "it cannot be read";
         return false;
     }
     bool bFound = false;

@@ -8,16 +8,19 @@
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 #include "common/SystemQueries.h"
 #include "log/LogCategory.h"
+#include "platform/Path.h"
 #include "platform/Text.h"
 
 namespace {
 
 constexpr std::size_t kMaxLogFileSize = 10485760;
 constexpr unsigned int kBackupFiles = 1;
-constexpr mode_t kLogFileMode = 0644;
+constexpr unsigned int kLogFileMode = 0644;
+// The text as readers of the log search for it, spacing and punctuation included.
 constexpr const char* kFaultText = "***Fatal Error Check,Please Fix it!***";
 
 std::mutex& OpenLock() {
@@ -55,8 +58,9 @@ void PassToLog(int level, const std::string& message) {
 
 std::string LastPathComponent(const char* sourceFile) {
     if (!sourceFile) return {};
-    const char* slash = std::strrchr(sourceFile, '/');
-    return slash ? slash + 1 : sourceFile;
+    const std::string_view path(sourceFile);
+    const std::size_t slash = path.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 void WriteFaultRecord(const char* function, const char* sourceFile, int line, int level) {
@@ -89,7 +93,7 @@ void InitLog(const wchar_t* fileName, const wchar_t* folder) {
     std::wstring logFolder = (folder && *folder) ? std::wstring(folder) : LogDefaultFolder();
     CreateFolderTree(logFolder);
     std::wstring logName = (fileName && *fileName) ? std::wstring(fileName) : platform::Utf8ToWide(category) + L".log";
-    const std::wstring path = platform::FormatWide(L"%s/%s", logFolder.c_str(), logName.c_str());
+    const std::wstring path = platform::JoinPath(logFolder, logName);
 
     auto* appender = new log4cpp::RollingFileAppender(category, platform::WideToUtf8(path), kMaxLogFileSize,
                                                       kBackupFiles, true, kLogFileMode);

@@ -3,6 +3,8 @@
 // Call sites use the LOG_INFO / LOG_INFOW macros, which supply function, file and line.
 #include <string>
 
+#include "platform/Portability.h"
+
 // Levels: 0 DEBUG, 1 INFO, 2 WARN, 3 ERROR. Every call site of the installer uses 1.
 enum LogLevel { kLogDebug = 0, kLogInfo = 1, kLogWarn = 2, kLogError = 3 };
 
@@ -11,7 +13,7 @@ enum LogLevel { kLogDebug = 0, kLogInfo = 1, kLogWarn = 2, kLogError = 3 };
 void InitLog(const wchar_t* fileName, const wchar_t* folder);
 
 void WriteLog(const char* function, const char* sourceFile, int line, int level, const char* format, ...)
-    __attribute__((format(printf, 5, 6)));
+    NORVANE_PRINTF_FORMAT(5, 6);
 // Wide formats: "%s" takes a wide string (see platform::FormatWideV).
 void WriteLogW(const char* function, const char* sourceFile, int line, int level, const wchar_t* format, ...);
 
@@ -29,9 +31,9 @@ using AssertPresenter = bool (*)(const std::wstring& text, const std::wstring& c
 void SetAssertPresenter(AssertPresenter presenter);
 void ShowAssert(bool condition, const char* expression, const char* function, int line);
 void ShowAssert(bool condition, const char* expression, const char* function, int line, const char* format, ...)
-    __attribute__((format(printf, 5, 6)));
+    NORVANE_PRINTF_FORMAT(5, 6);
 
-void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void DebugPrint(const char* format, ...) NORVANE_PRINTF_FORMAT(1, 2);
 
 // The calling function's qualified name as log readers know it ("CHttpDownload::CheckParam"), from
 // the compiler's full signature ("bool CHttpDownload::CheckParam()"): no return type, parameters,
@@ -39,11 +41,11 @@ void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string QualifiedFunctionName(const char* signature);
 
 // Worked out once per call site (and template instance), since the signature never changes there.
-#define LOG_FUNCTION_NAME                                                      \
-    ([](const char* signature) {                                               \
+#define LOG_FUNCTION_NAME                                                          \
+    ([](const char* signature) {                                                   \
         static const std::string qualifiedName = QualifiedFunctionName(signature); \
-        return qualifiedName.c_str();                                          \
-    }(__PRETTY_FUNCTION__))
+        return qualifiedName.c_str();                                              \
+    }(NORVANE_FUNCTION_SIGNATURE))
 
 #define LOG_INFO(...) WriteLog(LOG_FUNCTION_NAME, __FILE__, __LINE__, kLogInfo, __VA_ARGS__)
 #define LOG_INFOW(...) WriteLogW(LOG_FUNCTION_NAME, __FILE__, __LINE__, kLogInfo, __VA_ARGS__)

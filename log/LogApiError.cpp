@@ -1,18 +1,16 @@
-#include <cstring>
-
 #include "log/Log.h"
+#include "platform/SystemError.h"
 #include "platform/ThreadInfo.h"
 
 std::string SystemErrorText(unsigned long errorCode) {
-    char buffer[260] = {};
-    // The GNU strerror_r may return a static text instead of filling the buffer.
-    const char* text = strerror_r(static_cast<int>(errorCode), buffer, sizeof(buffer));
-    return text ? std::string(text) + "\n" : std::string();
+    const std::string text = platform::SystemErrorText(errorCode);
+    return text.empty() ? text : text + "\n";
 }
 
 void ShowApiError(const char* apiName, unsigned long errorCode, ErrorTextLookup module, const char* context) {
     const std::string text = module ? module(errorCode) : SystemErrorText(errorCode);
     const long threadId = platform::CurrentThreadId();
+    // The fixed function and file names are what readers of the log expect in these records.
     if (!context) {
         WriteLog("ShowApiError", "stdafx", __LINE__, kLogInfo, "[Thread][%ld] call %s fail %lu, %s\n", threadId,
                  apiName ? apiName : "", errorCode, text.c_str());

@@ -3,10 +3,11 @@
 
 namespace platform {
 
-// True when the process runs with administrator (root) rights.
+// True when the process runs with administrator rights.
 bool IsElevated();
-// Replaces this process with itself run through pkexec, keeping the display and the locale.
-// Returns only when that could not be done.
+// Replaces this process with itself run with administrator rights, after the desktop has asked
+// the user to allow it; the display and the locale are kept. Returns only when that could not
+// be done.
 void RelaunchElevated(const std::string& executablePath);
 
 }  // namespace platform

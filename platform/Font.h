@@ -1,6 +1,6 @@
 #pragma once
 // Fonts by face, pixel size and style. A face the machine lacks is replaced through
-// fontconfig's fallback, so a skin asking for any face still draws text.
+// the system's font fallback, so a skin asking for any face still draws text.
 #include <string>
 
 namespace platform {

@@ -6,6 +6,13 @@
 #include <span>
 #include <string_view>
 
+#include "platform/Portability.h"
+
+#if defined(_WIN32)
+// Its FindResource macro then renames ours alike in every file that sees this header.
+#include <windows.h>
+#endif
+
 namespace platform {
 
 inline constexpr std::wstring_view kResourceType_Icon = L"ICON";
@@ -26,4 +33,4 @@ std::span<const std::uint8_t> FindResource(std::wstring_view type, int nId);
 }  // namespace platform
 
 // Defined by the generated resource table when the program links it (resources/).
-extern "C" const platform::EmbeddedResource* NorvaneEmbeddedResources() __attribute__((weak));
+extern "C" const platform::EmbeddedResource* NorvaneEmbeddedResources() NORVANE_WEAK;

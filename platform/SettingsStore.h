@@ -1,12 +1,11 @@
 #pragma once
-// The machine-wide settings store: string values under key paths in hives, kept in one SQLite
-// file under /var/lib. Key paths use "\" between their names, as keys are names, not file
-// paths; key paths and value names compare without regard to case. Every write is one
+// The machine-wide settings store: string values under key paths in hives, kept in one database
+// file in the machine's state folder. Key paths use "\" between their names, as keys are names,
+// not file paths; key paths and value names compare without regard to case. Every write is one
 // transaction, so a value is either stored whole or not at all, and concurrent writers wait
 // for each other.
+#include <memory>
 #include <string>
-
-struct sqlite3;
 
 namespace platform {
 
@@ -14,7 +13,7 @@ enum ESettingsHive { kHiveLocalMachine };
 
 class CSettingsStore {
 public:
-    // "/var/lib/norvane/settings.db"
+    // The machine-wide database file ("/var/lib/norvane/settings.db" on Linux).
     static std::string DefaultPath();
 
     explicit CSettingsStore(std::string strDatabasePath = DefaultPath());
@@ -38,18 +37,9 @@ public:
                            const std::wstring& strCandidate, std::wstring& strValue);
 
 private:
-    bool OpenForReading();
-    bool OpenForWriting();
-    bool Execute(const char* pszSql);
-    bool SelectString(const char* pszHive, const std::string& strPath, const std::string& strName,
-                      std::wstring& strValue);
-    bool UpsertString(const char* pszHive, const std::string& strPath, const std::string& strName,
-                      const std::wstring& strValue);
-    void Close();
-
-    std::string m_strPath;
-    sqlite3* m_pDatabase = nullptr;
-    bool m_bWritable = false;
+    // The database connection and the statements on it, known to the back end only.
+    struct CImpl;
+    std::unique_ptr<CImpl> m_pImpl;
 };
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Portability.h"
+
 namespace platform {
 
 std::string WideToUtf8(std::wstring_view text);
@@ -21,7 +23,7 @@ std::string WideToUtf16Le(std::wstring_view text);
 // printf rules for narrow text. Answers false (and leaves out empty) when the format
 // cannot be applied.
 bool FormatNarrowV(std::string& out, const char* format, va_list args);
-std::string FormatNarrow(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatNarrow(const char* format, ...) NORVANE_PRINTF_FORMAT(1, 2);
 
 // printf rules for wide text with the meaning the system's wide formats give them:
 // "%s" and "%c" take wide arguments, "%hs"/"%hc" narrow ones, "%ls"/"%lc" wide ones.

@@ -1,21 +1,16 @@
 #include <curl/curl.h>
 
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 #include "platform/HeadRequest.h"
+#include "platform/curl/CurlSetup.h"
 
 namespace platform {
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 60;
 constexpr long kTotalTimeoutSeconds = 90;
-
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string EscapeUnsafeCharacters(const std::string& strPath) {
     std::string strEscaped;

@@ -9,6 +9,7 @@
 
 #include "platform/HttpText.h"
 #include "platform/HttpTransfer.h"
+#include "platform/curl/CurlSetup.h"
 
 namespace platform {
 namespace {
@@ -21,11 +22,6 @@ constexpr long kMaxRedirects = 10;
 bool EqualNoCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 // The system's trusted authorities, read once per process from the bundle libcurl would

@@ -1,9 +1,9 @@
 #include <curl/curl.h>
 
-#include <mutex>
 #include <string>
 
 #include "platform/PostRequest.h"
+#include "platform/curl/CurlSetup.h"
 
 namespace platform {
 namespace {
@@ -11,11 +11,6 @@ namespace {
 // The same limits as the HEAD hits, so a slow collector holds an event thread no longer.
 constexpr long kConnectTimeoutSeconds = 60;
 constexpr long kTotalTimeoutSeconds = 90;
-
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // A name only: a port, user or path in it would change where the event goes.
 bool IsPlainHostName(const std::string& strHost) {

@@ -7,10 +7,15 @@
 
 #include <cerrno>
 #include <climits>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 namespace platform {
+namespace {
+
+constexpr std::size_t kReadChunkBytes = 65536;
+
+}  // namespace
 
 bool Exists(const std::string& path) {
     struct stat info {};
@@ -55,15 +60,54 @@ bool ReadFileHead(const std::string& path, std::size_t nMaxBytes, std::string& b
     return true;
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
-    if (IsFolder(path)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return false;
-    bytes = out.str();
-    return true;
+namespace {
+
+EWholeFileRead ReadWholeFileInto(const std::string& path, std::size_t nMaxBytes, std::vector<char>& bytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return kWholeFileNotOpened;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close(fd);
+        return kWholeFileNotOpened;
+    }
+    std::size_t nTotal = 0;
+    EWholeFileRead eResult = kWholeFileRead;
+    for (;;) {
+        // One byte past the limit tells a file that is too large from one that just fits.
+        const std::size_t nRoom = nMaxBytes - nTotal < kReadChunkBytes ? nMaxBytes - nTotal + 1 : kReadChunkBytes;
+        bytes.resize(nTotal + nRoom);
+        const ssize_t nRead = read(fd, bytes.data() + nTotal, nRoom);
+        if (nRead < 0 && errno == EINTR) continue;
+        if (nRead < 0) {
+            eResult = kWholeFileNotRead;
+            break;
+        }
+        if (nRead == 0) break;
+        nTotal += static_cast<std::size_t>(nRead);
+        if (nTotal > nMaxBytes) {
+            eResult = kWholeFileTooLarge;
+            break;
+        }
+    }
+    close(fd);
+    bytes.resize(eResult == kWholeFileRead ? nTotal : 0);
+    return eResult;
+}
+
+}  // namespace
+
+EWholeFileRead ReadWholeFile(const std::string& path, std::size_t nMaxBytes, std::string& bytes) {
+    std::vector<char> read;
+    const EWholeFileRead eResult = ReadWholeFileInto(path, nMaxBytes, read);
+    bytes.assign(read.begin(), read.end());
+    return eResult;
+}
+
+EWholeFileRead ReadWholeFile(const std::string& path, std::size_t nMaxBytes, std::vector<std::uint8_t>& bytes) {
+    std::vector<char> read;
+    const EWholeFileRead eResult = ReadWholeFileInto(path, nMaxBytes, read);
+    bytes.assign(read.begin(), read.end());
+    return eResult;
 }
 
 bool FreeBytesOfVolume(const std::string& path, std::uint64_t& freeBytes) {

@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/Process.h"
 #include "platform/posix/FoundProcesses.h"
 
@@ -17,15 +16,19 @@ namespace {
 
 constexpr std::size_t kCommLength = 15;
 constexpr const char* kDeletedSuffix = " (deleted)";
+// Above the longest command line the kernel passes to a program.
+constexpr std::size_t kMaxProcFileBytes = 8 * 1024 * 1024;
 
 std::string BaseName(const std::string& strPath) {
     std::size_t nSlash = strPath.rfind('/');
     return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
 }
 
+// A /proc entry's few lines; empty when it cannot be read.
 std::string ReadSmallFile(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string strBytes;
+    ReadWholeFile(strPath, kMaxProcFileBytes, strBytes);
+    return strBytes;
 }
 
 // A zombie still has its /proc entry but no longer runs.

@@ -13,10 +13,10 @@ bool KillProcessById(int nProcessId) {
     return posix::StopProcess(nProcessId);
 }
 
-bool MakeExecutable(const std::string& strPath, int& nError) {
+bool MakeExecutable(const std::string& strPath, unsigned long& nError) {
     struct stat info {};
     if (stat(strPath.c_str(), &info) != 0) {
-        nError = errno;
+        nError = static_cast<unsigned long>(errno);
         return false;
     }
     mode_t nMode = info.st_mode & 07777;
@@ -24,7 +24,7 @@ bool MakeExecutable(const std::string& strPath, int& nError) {
     if (nMode & S_IRGRP) nMode |= S_IXGRP;
     if (nMode & S_IROTH) nMode |= S_IXOTH;
     if (nMode != (info.st_mode & 07777) && chmod(strPath.c_str(), nMode) != 0) {
-        nError = errno;
+        nError = static_cast<unsigned long>(errno);
         return false;
     }
     return true;

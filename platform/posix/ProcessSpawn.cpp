@@ -180,17 +180,18 @@ void WaitForChild(pid_t nChild) {
 
 }  // namespace
 
-bool RunProgramAndWait(const std::string& strPath, const std::vector<std::string>& args, int& nError) {
+bool RunProgramAndWait(const std::string& strPath, const std::vector<std::string>& args,
+                       unsigned long& nError) {
     CExecPlan plan = MakePlan(strPath, args);
     plan.Seal();
     int gate[2];
     int errorPipe[2];
     if (pipe2(gate, O_CLOEXEC) != 0) {
-        nError = errno;
+        nError = static_cast<unsigned long>(errno);
         return false;
     }
     if (pipe2(errorPipe, O_CLOEXEC) != 0) {
-        nError = errno;
+        nError = static_cast<unsigned long>(errno);
         close(gate[0]);
         close(gate[1]);
         return false;
@@ -213,17 +214,17 @@ bool RunProgramAndWait(const std::string& strPath, const std::vector<std::string
     if (nChild < 0) {
         close(gate[1]);
         close(errorPipe[0]);
-        nError = nForkError;
+        nError = static_cast<unsigned long>(nForkError);
         return false;
     }
     ssize_t nWritten = write(gate[1], "g", 1);
     close(gate[1]);
     bool bFailed = nWritten != 1;
-    if (bFailed) nError = EPIPE;
+    if (bFailed) nError = static_cast<unsigned long>(EPIPE);
     int nExecError = 0;
     if (ReadExecError(errorPipe[0], nExecError)) {
         bFailed = true;
-        nError = nExecError;
+        nError = static_cast<unsigned long>(nExecError);
     }
     close(errorPipe[0]);
     WaitForChild(nChild);
@@ -231,12 +232,12 @@ bool RunProgramAndWait(const std::string& strPath, const std::vector<std::string
 }
 
 bool StartDetachedProgram(const std::string& strPath, const std::vector<std::string>& args, ERunAs eRunAs,
-                          int& nError) {
+                          unsigned long& nError) {
     CExecPlan plan = MakePlan(strPath, args);
     if (eRunAs == kRunAsDesktopUser && IsElevated()) {
         CDesktopUser user;
         if (!GetInvokingDesktopUser(user)) {
-            nError = EPERM;
+            nError = static_cast<unsigned long>(EPERM);
             return false;
         }
         PlanAsUser(plan, user);
@@ -244,7 +245,7 @@ bool StartDetachedProgram(const std::string& strPath, const std::vector<std::str
     plan.Seal();
     int errorPipe[2];
     if (pipe2(errorPipe, O_CLOEXEC) != 0) {
-        nError = errno;
+        nError = static_cast<unsigned long>(errno);
         return false;
     }
     // The middle process ends at once, so the program is adopted by init and never a zombie of ours.
@@ -261,14 +262,14 @@ bool StartDetachedProgram(const std::string& strPath, const std::vector<std::str
     close(errorPipe[1]);
     if (nMiddle < 0) {
         close(errorPipe[0]);
-        nError = nForkError;
+        nError = static_cast<unsigned long>(nForkError);
         return false;
     }
     int nExecError = 0;
     bool bFailed = ReadExecError(errorPipe[0], nExecError);
     close(errorPipe[0]);
     WaitForChild(nMiddle);
-    if (bFailed) nError = nExecError;
+    if (bFailed) nError = static_cast<unsigned long>(nExecError);
     return !bFailed;
 }
 

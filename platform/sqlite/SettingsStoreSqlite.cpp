@@ -88,23 +88,42 @@ bool InsertKeys(sqlite3* pDatabase, const char* pszHive, const std::string& strP
 
 }  // namespace
 
+struct CSettingsStore::CImpl {
+    explicit CImpl(std::string strDatabasePath) : m_strPath(std::move(strDatabasePath)) {}
+    ~CImpl() { Close(); }
+
+    bool OpenForReading();
+    bool OpenForWriting();
+    bool Execute(const char* pszSql);
+    bool SelectString(const char* pszHive, const std::string& strPath, const std::string& strName,
+                      std::wstring& strValue);
+    bool UpsertString(const char* pszHive, const std::string& strPath, const std::string& strName,
+                      const std::wstring& strValue);
+    void Close();
+
+    std::string m_strPath;
+    sqlite3* m_pDatabase = nullptr;
+    bool m_bWritable = false;
+};
+
 std::string CSettingsStore::DefaultPath() { return "/var/lib/norvane/settings.db"; }
 
-CSettingsStore::CSettingsStore(std::string strDatabasePath) : m_strPath(std::move(strDatabasePath)) {}
+CSettingsStore::CSettingsStore(std::string strDatabasePath)
+    : m_pImpl(std::make_unique<CImpl>(std::move(strDatabasePath))) {}
 
-CSettingsStore::~CSettingsStore() { Close(); }
+CSettingsStore::~CSettingsStore() = default;
 
-void CSettingsStore::Close() {
+void CSettingsStore::CImpl::Close() {
     if (m_pDatabase) sqlite3_close_v2(m_pDatabase);
     m_pDatabase = nullptr;
     m_bWritable = false;
 }
 
-bool CSettingsStore::Execute(const char* pszSql) {
+bool CSettingsStore::CImpl::Execute(const char* pszSql) {
     return sqlite3_exec(m_pDatabase, pszSql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool CSettingsStore::OpenForReading() {
+bool CSettingsStore::CImpl::OpenForReading() {
     if (m_pDatabase) return true;
     if (sqlite3_open_v2(m_strPath.c_str(), &m_pDatabase, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) !=
         SQLITE_OK) {
@@ -115,7 +134,7 @@ bool CSettingsStore::OpenForReading() {
     return true;
 }
 
-bool CSettingsStore::OpenForWriting() {
+bool CSettingsStore::CImpl::OpenForWriting() {
     if (m_pDatabase && m_bWritable) return true;
     Close();
     std::size_t nSlash = m_strPath.rfind('/');
@@ -141,10 +160,10 @@ bool CSettingsStore::OpenForWriting() {
 bool CSettingsStore::CreateKey(ESettingsHive eHive, const std::wstring& strKeyPath, bool& bCreated) {
     bCreated = false;
     std::string strPath = CanonicalKeyPath(strKeyPath);
-    if (strPath.empty() || !OpenForWriting()) return false;
-    if (!Execute("BEGIN IMMEDIATE")) return false;
-    if (!InsertKeys(m_pDatabase, HiveName(eHive), strPath, bCreated) || !Execute("COMMIT")) {
-        Execute("ROLLBACK");
+    if (strPath.empty() || !m_pImpl->OpenForWriting()) return false;
+    if (!m_pImpl->Execute("BEGIN IMMEDIATE")) return false;
+    if (!InsertKeys(m_pImpl->m_pDatabase, HiveName(eHive), strPath, bCreated) || !m_pImpl->Execute("COMMIT")) {
+        m_pImpl->Execute("ROLLBACK");
         bCreated = false;
         return false;
     }
@@ -153,16 +172,16 @@ bool CSettingsStore::CreateKey(ESettingsHive eHive, const std::wstring& strKeyPa
 
 bool CSettingsStore::KeyExists(ESettingsHive eHive, const std::wstring& strKeyPath) {
     std::string strPath = CanonicalKeyPath(strKeyPath);
-    if (strPath.empty() || !OpenForReading()) return false;
-    CStatement query(m_pDatabase, "SELECT 1 FROM setting_keys WHERE hive = ?1 AND path = ?2");
+    if (strPath.empty() || !m_pImpl->OpenForReading()) return false;
+    CStatement query(m_pImpl->m_pDatabase, "SELECT 1 FROM setting_keys WHERE hive = ?1 AND path = ?2");
     if (!query.IsValid()) return false;
     query.Bind(1, std::string(HiveName(eHive)));
     query.Bind(2, strPath);
     return query.Step() == SQLITE_ROW;
 }
 
-bool CSettingsStore::SelectString(const char* pszHive, const std::string& strPath, const std::string& strName,
-                                  std::wstring& strValue) {
+bool CSettingsStore::CImpl::SelectString(const char* pszHive, const std::string& strPath,
+                                         const std::string& strName, std::wstring& strValue) {
     CStatement query(m_pDatabase,
                      "SELECT data FROM setting_values WHERE hive = ?1 AND path = ?2 AND name = ?3 AND type = ?4");
     if (!query.IsValid()) return false;
@@ -175,8 +194,8 @@ bool CSettingsStore::SelectString(const char* pszHive, const std::string& strPat
     return true;
 }
 
-bool CSettingsStore::UpsertString(const char* pszHive, const std::string& strPath, const std::string& strName,
-                                  const std::wstring& strValue) {
+bool CSettingsStore::CImpl::UpsertString(const char* pszHive, const std::string& strPath,
+                                         const std::string& strName, const std::wstring& strValue) {
     bool bCreated = false;
     if (!InsertKeys(m_pDatabase, pszHive, strPath, bCreated)) return false;
     CStatement upsert(m_pDatabase,
@@ -194,17 +213,18 @@ bool CSettingsStore::UpsertString(const char* pszHive, const std::string& strPat
 bool CSettingsStore::ReadString(ESettingsHive eHive, const std::wstring& strKeyPath,
                                 const std::wstring& strValueName, std::wstring& strValue) {
     std::string strPath = CanonicalKeyPath(strKeyPath);
-    if (strPath.empty() || !OpenForReading()) return false;
-    return SelectString(HiveName(eHive), strPath, WideToUtf8(strValueName), strValue);
+    if (strPath.empty() || !m_pImpl->OpenForReading()) return false;
+    return m_pImpl->SelectString(HiveName(eHive), strPath, WideToUtf8(strValueName), strValue);
 }
 
 bool CSettingsStore::WriteString(ESettingsHive eHive, const std::wstring& strKeyPath,
                                  const std::wstring& strValueName, const std::wstring& strValue) {
     std::string strPath = CanonicalKeyPath(strKeyPath);
-    if (strPath.empty() || !OpenForWriting()) return false;
-    if (!Execute("BEGIN IMMEDIATE")) return false;
-    if (!UpsertString(HiveName(eHive), strPath, WideToUtf8(strValueName), strValue) || !Execute("COMMIT")) {
-        Execute("ROLLBACK");
+    if (strPath.empty() || !m_pImpl->OpenForWriting()) return false;
+    if (!m_pImpl->Execute("BEGIN IMMEDIATE")) return false;
+    if (!m_pImpl->UpsertString(HiveName(eHive), strPath, WideToUtf8(strValueName), strValue) ||
+        !m_pImpl->Execute("COMMIT")) {
+        m_pImpl->Execute("ROLLBACK");
         return false;
     }
     return true;
@@ -214,18 +234,18 @@ bool CSettingsStore::ReadOrWriteString(ESettingsHive eHive, const std::wstring& 
                                        const std::wstring& strValueName, const std::wstring& strCandidate,
                                        std::wstring& strValue) {
     std::string strPath = CanonicalKeyPath(strKeyPath);
-    if (strPath.empty() || !OpenForWriting()) return false;
+    if (strPath.empty() || !m_pImpl->OpenForWriting()) return false;
     // IMMEDIATE takes the write lock before the read, so no other writer comes in between.
-    if (!Execute("BEGIN IMMEDIATE")) return false;
+    if (!m_pImpl->Execute("BEGIN IMMEDIATE")) return false;
     std::string strName = WideToUtf8(strValueName);
     std::wstring stored;
-    bool bOk = SelectString(HiveName(eHive), strPath, strName, stored);
+    bool bOk = m_pImpl->SelectString(HiveName(eHive), strPath, strName, stored);
     if (!bOk) {
         stored = strCandidate;
-        bOk = UpsertString(HiveName(eHive), strPath, strName, stored);
+        bOk = m_pImpl->UpsertString(HiveName(eHive), strPath, strName, stored);
     }
-    if (!bOk || !Execute("COMMIT")) {
-        Execute("ROLLBACK");
+    if (!bOk || !m_pImpl->Execute("COMMIT")) {
+        m_pImpl->Execute("ROLLBACK");
         return false;
     }
     strValue = stored;

@@ -28,7 +28,7 @@ std::string DescriptorSeenByProgram(const testsupport::CTempDir& folder, bool bR
         }
         const std::string strScript = "if [ -e /proc/$$/fd/" + std::to_string(fd) + " ]; then echo open > '" +
                                       strReport + "'; else echo closed > '" + strReport + "'; fi";
-        int nError = 0;
+        unsigned long nError = 0;
         _exit(platform::RunProgramAndWait("/bin/sh", {"-c", strScript}, nError) ? 0 : 4);
     }
     int status = 0;

@@ -108,10 +108,10 @@ TEST_F(LaunchTest, MalformedInvokingUserIdLaunchesNothing) {
         setenv(row.variable, row.value, 1);
         platform::CDesktopUser user;
         EXPECT_FALSE(platform::GetInvokingDesktopUser(user)) << row.name << " gave uid " << user.nUid;
-        int nError = 0;
+        unsigned long nError = 0;
         EXPECT_FALSE(platform::StartDetachedProgram(MakeRecorder("Vellumpod.exe"), {}, platform::kRunAsDesktopUser, nError))
             << row.name;
-        EXPECT_EQ(EPERM, nError) << row.name;
+        EXPECT_EQ(static_cast<unsigned long>(EPERM), nError) << row.name;
     }
     EXPECT_EQ("", WaitForRecord(std::chrono::milliseconds(300)));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/DomainParameter.h"
 #include "common/UsageReporter.h"
 
 namespace {

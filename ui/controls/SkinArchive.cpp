@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Path.h"
 #include "platform/Text.h"
 
 namespace {
@@ -188,10 +189,8 @@ int ZCALLBACK ErrorSource(voidpf, voidpf pStream) {
 std::wstring CurrentFolder() {
     std::error_code error;
     const std::filesystem::path path = std::filesystem::current_path(error);
-    if (error) return L"/";
-    std::wstring strFolder = platform::Utf8ToWide(path.string());
-    if (strFolder.empty() || strFolder.back() != L'/') strFolder += L'/';
-    return strFolder;
+    if (error) return std::wstring(1, platform::kPathSeparator);
+    return platform::WithTrailingSeparator(platform::Utf8ToWide(path.string()));
 }
 
 }  // namespace
@@ -206,7 +205,8 @@ SkinArchive::~SkinArchive() {
 SkinArchive* SkinArchive::OpenFromFile(const std::wstring& strPath) {
     if (strPath.empty()) return nullptr;
     auto pSource = std::make_unique<Source>();
-    pSource->pFile = std::fopen(platform::WideToUtf8(strPath).c_str(), "rbe");
+    // Started programs do not inherit it: the platform closes every descriptor at their start.
+    pSource->pFile = std::fopen(platform::WideToUtf8(strPath).c_str(), "rb");
     if (pSource->pFile == nullptr) return nullptr;
     return Open(std::move(pSource));
 }

@@ -3,27 +3,13 @@
 #include <cwctype>
 
 #include "ui/core/RenderEngine.h"
+#include "ui/core/SkinNumbers.h"
 
 namespace {
 
-// Bounds every number read from a skin string, so that offsets and sizes built from it
-// cannot overflow.
-constexpr long kNumberLimit = 1000000;
-
-bool IsSpace(wchar_t ch) { return ch == L' ' || ch == L'\t' || ch == L'\r' || ch == L'\n'; }
-
-// A decimal number at p (leading blanks, optional sign), clamped; p moves past it.
-long ReadDecimal(const wchar_t*& p) {
-    while (IsSpace(*p)) ++p;
-    bool bNegative = false;
-    if (*p == L'-' || *p == L'+') bNegative = (*p++ == L'-');
-    long nValue = 0;
-    while (*p >= L'0' && *p <= L'9') {
-        nValue = std::min(kNumberLimit, nValue * 10 + (*p - L'0'));
-        ++p;
-    }
-    return bNegative ? -nValue : nValue;
-}
+// Image descriptions may be broken over lines: a line break counts as a blank.
+bool IsSpace(wchar_t ch) { return IsSkinBlankOrLineBreak(ch); }
+long ReadDecimal(const wchar_t*& p) { return ReadSkinDecimal(p, IsSkinBlankOrLineBreak); }
 
 // Four numbers, each starting one character after the end of the previous one.
 RECT ReadRect(const wchar_t* p) {

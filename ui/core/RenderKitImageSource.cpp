@@ -1,7 +1,7 @@
 #include <cstdint>
-#include <fstream>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/Resources.h"
 #include "platform/Text.h"
 #include "ui/controls/SkinArchive.h"
@@ -13,14 +13,9 @@ namespace {
 constexpr std::uint32_t kMaxImageFileBytes = 64u * 1024 * 1024;
 
 bool ReadFile(const CUIString& strPath, std::vector<uint8_t>& bytes) {
-    std::ifstream file(platform::WideToUtf8(strPath.View()), std::ios::binary | std::ios::ate);
-    if (!file) return false;
-    const std::streamoff nSize = file.tellg();
-    if (nSize <= 0 || static_cast<std::uint64_t>(nSize) > kMaxImageFileBytes) return false;
-    bytes.resize(static_cast<size_t>(nSize));
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(bytes.data()), nSize);
-    return file.gcount() == nSize;
+    return platform::ReadWholeFile(platform::WideToUtf8(strPath.View()), kMaxImageFileBytes, bytes) ==
+               platform::kWholeFileRead &&
+           !bytes.empty();
 }
 
 bool ReadFromResourceZip(const wchar_t* pName, std::vector<uint8_t>& bytes) {

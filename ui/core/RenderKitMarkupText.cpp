@@ -6,6 +6,7 @@
 
 #include "platform/TextLayout.h"
 #include "ui/core/RenderEngine.h"
+#include "ui/core/SkinNumbers.h"
 
 namespace {
 
@@ -46,22 +47,13 @@ struct Tag {
     size_t nEnd = 0;  // just past the closing bracket
 };
 
-bool IsSpace(wchar_t ch) { return ch == L' ' || ch == L'\t' || ch == L'\r'; }
 bool IsAsciiLetter(wchar_t ch) { return (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z'); }
 bool IsOpenBracket(wchar_t ch) { return ch == L'<' || ch == L'{'; }
 bool IsCloseBracket(wchar_t ch) { return ch == L'>' || ch == L'}'; }
 
-long ReadDecimal(const wchar_t*& p) {
-    while (IsSpace(*p)) ++p;
-    bool bNegative = false;
-    if (*p == L'-' || *p == L'+') bNegative = (*p++ == L'-');
-    long nValue = 0;
-    while (*p >= L'0' && *p <= L'9') {
-        nValue = std::min(1000000L, nValue * 10 + (*p - L'0'));
-        ++p;
-    }
-    return bNegative ? -nValue : nValue;
-}
+// A line break is text here, never a blank.
+bool IsSpace(wchar_t ch) { return IsSkinBlank(ch); }
+long ReadDecimal(const wchar_t*& p) { return ReadSkinDecimal(p, IsSkinBlank); }
 
 // Read as a signed 32-bit number: values above 0x7FFFFFFF saturate.
 uint32_t ReadTagColor(const wchar_t* p) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "platform/Text.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIManagerShared.h"
@@ -45,7 +46,7 @@ CUIString CUIManager::GetInstancePath()
         return CUIString();
     }
     const std::string strProgram = platform::ExecutablePath();
-    const std::size_t nSlash = strProgram.rfind('/');
+    const std::size_t nSlash = strProgram.rfind(static_cast<char>(platform::kPathSeparator));
     if (nSlash == std::string::npos) {
         return CUIString();
     }
@@ -64,9 +65,8 @@ void CUIManager::SetResourcePath(const wchar_t* pPath)
     if (strPath.IsEmpty()) {
         return;
     }
-    const wchar_t chLast = strPath.GetAt(strPath.GetLength() - 1);
-    if (chLast != L'/' && chLast != L'\\') {
-        strPath += L'/';
+    if (!platform::IsPathSeparator(strPath.GetAt(strPath.GetLength() - 1))) {
+        strPath += platform::kPathSeparator;
     }
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
-#include <fstream>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "ui/controls/SkinArchive.h"
 #include "ui/core/UIManager.h"
@@ -454,22 +454,18 @@ bool CXmlMarkup::LoadFromFile(const wchar_t* pFileName, int nEncoding)
 
 bool CXmlMarkup::ReadWholeFile(const CUIString& strPath, std::vector<std::uint8_t>& bytes)
 {
-    std::ifstream file(platform::WideToUtf8(strPath.View()), std::ios::binary | std::ios::ate);
-    if (!file) {
-        return Fail(L"Error opening file", L"");
+    switch (platform::ReadWholeFile(platform::WideToUtf8(strPath.View()), kMaxFileSize, bytes)) {
+        case platform::kWholeFileRead:
+            break;
+        case platform::kWholeFileNotOpened:
+            return Fail(L"Error opening file", L"");
+        case platform::kWholeFileTooLarge:
+            return Fail(L"File too large", L"");
+        case platform::kWholeFileNotRead:
+            return Fail(L"Could not read file", L"");
     }
-    const std::streamoff nSize = file.tellg();
-    if (nSize <= 0) {
+    if (bytes.empty()) {
         return Fail(L"File is empty", L"");
-    }
-    if (static_cast<std::uint64_t>(nSize) > kMaxFileSize) {
-        return Fail(L"File too large", L"");
-    }
-    bytes.resize(static_cast<std::size_t>(nSize));
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(bytes.data()), nSize);
-    if (file.gcount() != nSize) {
-        return Fail(L"Could not read file", L"");
     }
     return true;
 }

@@ -1,0 +1,14 @@
+#include "platform/curl/CurlSetup.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace platform {
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace platform
