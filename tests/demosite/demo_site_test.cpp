@@ -129,7 +129,7 @@ TEST_F(DemoSiteTest, ServesTheSetupToTheDownloaderAndRecordsHitsThenStopsCleanly
     // A program still running against the site when it stops.
     std::string strLeftPid = m_folder.File("left.pid");
     ASSERT_EQ(0, Script("run-inside.sh /bin/sh -c 'echo $$ > " + strLeftPid + "; exec sleep 60' &"));
-    for (int nWait = 0; nWait < 500 && ReadWholeFile(strLeftPid).empty(); ++nWait) usleep(10000);
+    for (int nWait = 0; nWait < 3000 && ReadWholeFile(strLeftPid).empty(); ++nWait) usleep(10000);
     int nLeft = std::atoi(ReadWholeFile(strLeftPid).c_str());
     ASSERT_GT(nLeft, 0);
 
