@@ -9,6 +9,11 @@ namespace {
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
+// Without the locale: a name's letters are ASCII whatever the process's settings.
+bool IsAsciiDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsAsciiHexDigit(char ch) { return IsAsciiDigit(ch) || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'); }
+bool IsAsciiLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
+
 }  // namespace
 
 bool SplitHeaderLines(const std::string& strLines, std::vector<std::pair<std::string, std::string>>& headers) {
@@ -56,10 +61,30 @@ void SplitHostPort(const std::string& strHostText, std::string& strHost, int& nP
     if (nParsed > 0 && nParsed < 65536) nPort = nParsed;
 }
 
+bool IsHostName(const std::string& strHost) {
+    if (strHost.empty()) return false;
+    if (strHost.front() == '[') {
+        if (strHost.size() < 3 || strHost.back() != ']') return false;
+        for (std::size_t i = 1; i + 1 < strHost.size(); ++i) {
+            char ch = strHost[i];
+            if (!IsAsciiHexDigit(ch) && ch != ':' && ch != '.') return false;
+        }
+        return true;
+    }
+    for (char ch : strHost) {
+        if (!IsAsciiLetter(ch) && !IsAsciiDigit(ch) && ch != '-' && ch != '_' && ch != '.') return false;
+    }
+    return true;
+}
+
 std::string HttpResponseErrorText(unsigned long nCode) {
     if (nCode == kHttpErrorHeaderNotFound) return "The requested header could not be located.\n";
     if (nCode == kHttpErrorBadHeaderValue) return "The header value is not a length this layer supports.\n";
     if (nCode == kHttpErrorInvalidOption) return "An invalid option value was requested.\n";
+    if (nCode == kHttpErrorRedirectFailed) {
+        return "The redirection failed because either the scheme changed or all attempts made to redirect failed.\n";
+    }
+    if (nCode == kHttpErrorTimeout) return "The operation timed out.\n";
     if (nCode >= 100 && nCode <= 599) return "The server answered with status " + std::to_string(nCode) + ".\n";
     return {};
 }

@@ -15,7 +15,12 @@ bool SplitHeaderLines(const std::string& strLines, std::vector<std::pair<std::st
 // quotes and angle brackets) as %XX; everything else, "%" included, stays.
 std::string EscapeObjectPath(const std::string& strObject);
 
-// Splits "host:port"; nPort stays when the text names none.
+// Splits "host:port"; nPort stays when the text names none. (For proxy settings: a request's
+// host text never carries its port.)
 void SplitHostPort(const std::string& strHostText, std::string& strHost, int& nPort);
+
+// A name the resolver may be asked for: letters, digits, "-", "_" and ".", or an IPv6 address
+// in brackets. A port, user information or anything else written into the host is not.
+bool IsHostName(const std::string& strHost);
 
 }  // namespace platform

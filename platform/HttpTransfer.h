@@ -13,22 +13,30 @@ constexpr int kConnectTimeoutSeconds = 60;
 constexpr int kSendTimeoutSeconds = 30;
 constexpr int kReceiveTimeoutSeconds = 30;
 
+// A response is handed over as it stands: a redirect is a status and a Location like any other
+// answer, and following it is the request layer's business (one rule for both libraries).
+// No call lets an exception of a library out: it fails instead.
 class IHttpTransfer {
 public:
     virtual ~IHttpTransfer() = default;
-    // Names the server; strHost may carry ":port", which then wins over nPort.
+    // Names the server and the port. The host text is used as it stands: one carrying ":port"
+    // (or anything else that is no host name) fails the send as a name that cannot be resolved.
     virtual bool Connect(const std::string& strHost, int nPort, bool bHttps) = 0;
     // strObject is the path after the host's slash, query included, unescaped blanks allowed.
     virtual bool OpenRequest(const std::string& strVerb, const std::string& strObject) = 0;
     // Header lines "Name:value", several separated by CR LF.
     virtual bool AddHeaders(const std::string& strLines) = 0;
-    // Sends and waits until the response headers (of the last redirect) have arrived.
+    // Connects and sends the request.
     virtual bool Send() = 0;
-    // The response's status code; 0 before Send succeeded.
+    // Waits until the status line and the header lines have arrived, and no longer: the body
+    // is the reader's. Waiting is held to the minimum progress of TransferProgress.h.
+    virtual bool ReceiveResponse() = 0;
+    // The response's status code; 0 before ReceiveResponse succeeded.
     virtual int StatusCode() const = 0;
     // The first response header of that name, compared without case; false when missing.
     virtual bool ResponseHeader(const std::string& strName, std::string& strValue) const = 0;
-    // Up to nSize body bytes; 0 at the end of the body; -1 on failure.
+    // Up to nSize body bytes; 0 at the end of the body; -1 on failure, a body that stops
+    // making the minimum progress included.
     virtual int Read(char* pBuffer, int nSize) = 0;
     // The library's code for the last failure; explained by the lookup of the back end.
     virtual unsigned long LastError() const = 0;
@@ -48,6 +56,8 @@ std::string HttplibErrorText(unsigned long nCode);
 constexpr unsigned long kHttpErrorHeaderNotFound = 12150;
 constexpr unsigned long kHttpErrorBadHeaderValue = 12151;
 constexpr unsigned long kHttpErrorInvalidOption = 12009;
+constexpr unsigned long kHttpErrorTimeout = 12002;
+constexpr unsigned long kHttpErrorRedirectFailed = 12156;
 std::string HttpResponseErrorText(unsigned long nCode);
 
 // True when the standard proxy variables (https_proxy, http_proxy, all_proxy, upper case

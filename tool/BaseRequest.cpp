@@ -9,7 +9,15 @@
 #include "platform/HttpTransfer.h"
 #include "platform/Text.h"
 #include "tool/InternetRequest.h"
+#include "tool/RedirectTarget.h"
 #include "tool/WinHttpRequest.h"
+
+namespace {
+
+// A Location is the server's text: only so much of it reaches the log.
+constexpr std::size_t kMaxLoggedLocation = 512;
+
+}  // namespace
 
 CBaseRequest::CBaseRequest() = default;
 
@@ -75,18 +83,46 @@ bool CBaseRequest::RequestUrl(const std::wstring& strUrl) {
     std::wstring strPath;
     if (!SplitUrl(strUrl, strHostName, strPath)) return false;
     if (RequestHost(true, strHostName, strPath)) return true;
+    // A secure server that answered is not asked again in the clear.
+    if (bAnswered) return false;
     return RequestHost(false, strHostName, strPath);
 }
 
 bool CBaseRequest::RequestHost(bool bHttps, const std::wstring& strHostName, const std::wstring& strPath) {
     strHost = strHostName;
     strObject = strPath;
+    bAnswered = false;
     if (!OpenSession()) return false;
     if (nMaxConns != 0) {
         InternetSetOpt(platform::kHttpOptionMaxConnsPerServer, nMaxConns);
         InternetSetOpt(platform::kHttpOptionMaxConnsPer10Server, nMaxConns);
     }
-    return ConnectSession(bHttps) && OpenRequest(bHttps) && SendRequest();
+    if (!SendTo(bHttps)) return false;
+    for (int nRedirects = 0; IsRedirectStatus(GetStatusCode()); ++nRedirects) {
+        RequestTarget next;
+        if (!NextRedirectTarget(nRedirects, next)) return false;
+        strHost = next.strHost;
+        strObject = next.strObject;
+        if (!OpenSession() || !SendTo(next.bHttps)) return false;
+    }
+    return true;
+}
+
+bool CBaseRequest::SendTo(bool bHttps) {
+    bool bSent = ConnectSession(bHttps) && OpenRequest(bHttps) && SendRequest();
+    bAnswered = bAnswered || GetStatusCode() != 0;
+    return bSent;
+}
+
+bool CBaseRequest::NextRedirectTarget(int nRedirects, RequestTarget& next) {
+    std::string strLocation;
+    GetResponseHeader("Location", strLocation);
+    std::string strWhy = "too many redirects";
+    RequestTarget from{bSecure, strHost, strObject};
+    if (nRedirects < kMaxRedirects && ResolveRedirect(from, strLocation, next, strWhy)) return true;
+    LOG_INFO("ERR: redirect to (%s) refused: %s", strLocation.substr(0, kMaxLoggedLocation).c_str(), strWhy.c_str());
+    ReportRedirectFailure();
+    return false;
 }
 
 int CBaseRequest::GetStatusCode() const { return hRequest && hSession ? hSession->StatusCode() : 0; }

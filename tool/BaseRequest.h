@@ -10,6 +10,7 @@
 namespace platform {
 class IHttpTransfer;
 }
+struct RequestTarget;
 
 enum RequestType { kRequest_WinHttp = 0, kRequest_Internet = 1 };
 
@@ -36,12 +37,17 @@ public:
     virtual bool OpenSession() = 0;
     virtual bool ConnectSession(bool bHttps) = 0;
     virtual bool OpenRequest(bool bHttps) = 0;
-    // Adds strHeaders, sends, waits for the response headers. A status outside 2xx is a
-    // failure: an error page must never pass for the content asked for.
+    // Adds strHeaders, sends, waits for the response headers and no longer. A status outside
+    // 2xx is a failure (an error page must never pass for the content asked for), except a
+    // redirect with a Location, which RequestHost follows or refuses.
     virtual bool SendRequest() = 0;
 
-    // HTTPS on 443 first, then the back end's second attempt (see each back end).
+    // HTTPS on 443 first, then the back end's second attempt (see each back end). An attempt
+    // whose response headers arrived is not tried again: its body is the caller's.
     bool RequestUrl(const std::wstring& strUrl);
+    // One attempt, redirects included: at most kMaxRedirects of them, never from HTTPS to plain
+    // HTTP, only to http and https, the ports fixed, strVerb and strHeaders (the Range) sent
+    // again to the new address. strHost and strObject end as the address that answered.
     bool RequestHost(bool bHttps, const std::wstring& strHostName, const std::wstring& strPath);
 
     // The response's status and headers, after RequestUrl succeeded.
@@ -56,10 +62,20 @@ public:
 
 protected:
     CBaseRequest();
+    // Records a redirect that is refused or one too many, under the back end's receive step.
+    virtual void ReportRedirectFailure() = 0;
+    // Whether the connection of the last attempt speaks HTTPS.
+    bool bSecure = false;
     // One handle plays session, connection and request: the libraries need no more.
     std::unique_ptr<platform::IHttpTransfer> hSession;
     bool hConnect = false;
     bool hRequest = false;
+
+private:
+    bool SendTo(bool bHttps);
+    bool NextRedirectTarget(int nRedirects, RequestTarget& next);
+    // Whether a server answered during the last attempt (status line and headers arrived).
+    bool bAnswered = false;
 };
 
 // Parses a Content-Length text; false unless it is a decimal number below 2 GiB.

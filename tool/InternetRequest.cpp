@@ -23,6 +23,7 @@ bool CInternetRequest::OpenSession() {
 
 // This back end speaks HTTPS on 443 whatever the attempt asks for.
 bool CInternetRequest::ConnectSession(bool) {
+    bSecure = true;
     hConnect = hSession && ConnectTransfer(*hSession, strHost, kHttpsPort, true, "InternetConnect",
                                            Names("CInternetRequest::ConnectSession"));
     return hConnect;
@@ -38,7 +39,13 @@ bool CInternetRequest::SendRequest() {
     if (!hRequest) return false;
     RequestStepNames names = Names("CInternetRequest::SendRequest");
     return AddTransferHeaders(*hSession, strHeaders, "\"HttpAddRequestHeaders\"", names) &&
-           SendTransfer(*hSession, "HttpSendRequest", names) && CheckTransferStatus(*hSession, "HttpSendRequest", names);
+           SendTransfer(*hSession, "HttpSendRequest", names) && ReceiveTransfer(*hSession, "HttpSendRequest", names) &&
+           CheckTransferStatus(*hSession, "HttpSendRequest", names);
+}
+
+void CInternetRequest::ReportRedirectFailure() {
+    ShowApiError("HttpSendRequest", platform::kHttpErrorRedirectFailed, platform::HttpResponseErrorText,
+                 "CInternetRequest::SendRequest");
 }
 
 bool CInternetRequest::GetUrlFileSize(std::int32_t& nSize) {

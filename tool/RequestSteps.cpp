@@ -3,6 +3,7 @@
 #include "platform/HttpTransfer.h"
 #include "platform/Text.h"
 #include "tool/BaseRequest.h"
+#include "tool/RedirectTarget.h"
 
 bool ConnectTransfer(platform::IHttpTransfer& transfer, const std::wstring& strHost, int nPort, bool bHttps,
                      const char* pszApi, const RequestStepNames& names) {
@@ -31,9 +32,17 @@ bool SendTransfer(platform::IHttpTransfer& transfer, const char* pszApi, const R
     return false;
 }
 
+bool ReceiveTransfer(platform::IHttpTransfer& transfer, const char* pszApi, const RequestStepNames& names) {
+    if (transfer.ReceiveResponse()) return true;
+    ShowApiError(pszApi, transfer.LastError(), names.lookup, names.pszContext);
+    return false;
+}
+
 bool CheckTransferStatus(platform::IHttpTransfer& transfer, const char* pszApi, const RequestStepNames& names) {
     int nStatus = transfer.StatusCode();
     if (nStatus >= 200 && nStatus <= 299) return true;
+    std::string strLocation;
+    if (IsRedirectStatus(nStatus) && transfer.ResponseHeader("Location", strLocation)) return true;
     ShowApiError(pszApi, static_cast<unsigned long>(nStatus), platform::HttpResponseErrorText, names.pszContext);
     return false;
 }

@@ -22,7 +22,9 @@ bool OpenTransferRequest(platform::IHttpTransfer& transfer, const std::wstring& 
 bool AddTransferHeaders(platform::IHttpTransfer& transfer, const std::wstring& strHeaders, const char* pszApi,
                         const RequestStepNames& names);
 bool SendTransfer(platform::IHttpTransfer& transfer, const char* pszApi, const RequestStepNames& names);
-// Rejects a response whose status is not a success.
+bool ReceiveTransfer(platform::IHttpTransfer& transfer, const char* pszApi, const RequestStepNames& names);
+// Rejects a response whose status is neither a success nor a redirect with a Location (which
+// the request layer follows or refuses).
 bool CheckTransferStatus(platform::IHttpTransfer& transfer, const char* pszApi, const RequestStepNames& names);
 bool ReadContentLength(platform::IHttpTransfer& transfer, std::int32_t& nSize, const char* pszApi,
                        const RequestStepNames& names);

@@ -23,6 +23,7 @@ bool CWinHttpRequest::OpenSession() {
 }
 
 bool CWinHttpRequest::ConnectSession(bool bHttps) {
+    bSecure = bHttps;
     hConnect = hSession && ConnectTransfer(*hSession, strHost, bHttps ? kHttpsPort : kHttpPort, bHttps, "WinHttpConnect",
                                            Names("CWinHttpRequest::ConnectSession"));
     return hConnect;
@@ -39,7 +40,13 @@ bool CWinHttpRequest::SendRequest() {
     RequestStepNames names = Names("CWinHttpRequest::SendRequest");
     return AddTransferHeaders(*hSession, strHeaders, "WinHttpAddRequestHeaders", names) &&
            SendTransfer(*hSession, "WinHttpSendRequest", names) &&
+           ReceiveTransfer(*hSession, "WinHttpReceiveResponse", names) &&
            CheckTransferStatus(*hSession, "WinHttpReceiveResponse", names);
+}
+
+void CWinHttpRequest::ReportRedirectFailure() {
+    ShowApiError("WinHttpReceiveResponse", platform::kHttpErrorRedirectFailed, platform::HttpResponseErrorText,
+                 "CWinHttpRequest::SendRequest");
 }
 
 bool CWinHttpRequest::GetUrlFileSize(std::int32_t& nSize) {

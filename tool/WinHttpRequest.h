@@ -11,4 +11,7 @@ public:
     bool ConnectSession(bool bHttps) override;
     bool OpenRequest(bool bHttps) override;
     bool SendRequest() override;
+
+protected:
+    void ReportRedirectFailure() override;
 };

@@ -15,6 +15,7 @@
 #include "platform/HttpOptions.h"
 #include "platform/HttpText.h"
 #include "platform/HttpTransfer.h"
+#include "platform/TransferProgress.h"
 #include "platform/posix/SocketTraffic.h"
 
 namespace platform {
@@ -25,6 +26,7 @@ constexpr std::size_t kMaxPendingBytes = 512 * 1024;
 // not finished its headers within this much is not a web server's.
 constexpr std::uint64_t kMaxResponseHeadBytes = 1024 * 1024;
 constexpr auto kHeadWatchInterval = std::chrono::milliseconds(50);
+constexpr auto kReadWaitSlice = std::chrono::milliseconds(500);
 constexpr unsigned long kErrorBadArgument = static_cast<unsigned long>(httplib::Error::Unknown);
 
 bool IsHostListedIn(const std::string& strHost, const char* pszList) {
@@ -116,64 +118,102 @@ public:
     }
 
     bool Connect(const std::string& strHost, int nPort, bool bHttps) override {
-        if (strHost.empty()) return Fail(static_cast<unsigned long>(httplib::Error::Connection));
-        m_nPort = nPort;
-        SplitHostPort(strHost, m_strHost, m_nPort);
-        m_bHttps = bHttps;
-        return true;
+        return Guarded([&] {
+            if (strHost.empty()) return Fail(static_cast<unsigned long>(httplib::Error::Connection));
+            m_strHost = strHost;
+            m_nPort = nPort;
+            m_bHttps = bHttps;
+            return true;
+        });
     }
 
     bool OpenRequest(const std::string& strVerb, const std::string& strObject) override {
-        if (m_strHost.empty() || strVerb.empty()) return Fail(kErrorBadArgument);
-        m_request.method = strVerb;
-        m_request.path = "/" + EscapeObjectPath(strObject);
-        m_request.headers.emplace("Accept", "*/*");
-        m_request.headers.emplace("Pragma", "no-cache");
-        m_request.headers.emplace("Cache-Control", "no-cache");
-        return true;
+        return Guarded([&] {
+            if (m_strHost.empty() || strVerb.empty()) return Fail(kErrorBadArgument);
+            m_request.method = strVerb;
+            m_request.path = "/" + EscapeObjectPath(strObject);
+            m_request.headers.emplace("Accept", "*/*");
+            m_request.headers.emplace("Pragma", "no-cache");
+            m_request.headers.emplace("Cache-Control", "no-cache");
+            return true;
+        });
     }
 
     bool AddHeaders(const std::string& strLines) override {
-        std::vector<std::pair<std::string, std::string>> headers;
-        if (!SplitHeaderLines(strLines, headers)) return Fail(kErrorBadArgument);
-        for (const auto& header : headers) m_request.headers.emplace(header.first, header.second);
-        return true;
+        return Guarded([&] {
+            std::vector<std::pair<std::string, std::string>> headers;
+            if (!SplitHeaderLines(strLines, headers)) return Fail(kErrorBadArgument);
+            for (const auto& header : headers) m_request.headers.emplace(header.first, header.second);
+            return true;
+        });
     }
 
     bool Send() override {
-        if (m_request.method.empty()) return Fail(kErrorBadArgument);
-        m_slot.emplace(m_strHost + ":" + std::to_string(m_nPort));
-        m_worker = std::thread([this] { RunExchange(); });
+        return Guarded([&] {
+            if (m_request.method.empty() || m_worker.joinable()) return Fail(kErrorBadArgument);
+            // The port is ours to choose; a host text that carries one names no host.
+            if (!IsHostName(m_strHost)) return Fail(static_cast<unsigned long>(httplib::Error::Connection));
+            m_slot.emplace(m_strHost + ":" + std::to_string(m_nPort));
+            m_worker = std::thread([this] { RunExchange(); });
+            return true;
+        });
+    }
+
+    bool ReceiveResponse() override {
+        if (!m_worker.joinable()) return Fail(kErrorBadArgument);
         std::unique_lock<std::mutex> guard(m_lock);
-        while (!m_changed.wait_for(guard, kHeadWatchInterval, [this] { return m_bHeadersIn || m_bFinished; })) {
-            if (!IsHeadTooLong()) continue;
-            std::shared_ptr<httplib::ClientImpl> client = m_client;
+        auto isIn = [this] { return m_bHeadersIn || m_bFinished; };
+        while (!isIn()) {
+            auto start = std::chrono::steady_clock::now();
+            m_changed.wait_for(guard, kHeadWatchInterval, isIn);
+            bool bMoving = m_progress.AfterWait(std::chrono::steady_clock::now() - start, m_nReceived);
+            if (isIn()) break;
+            if (bMoving && !IsHeadTooLong()) continue;
             guard.unlock();
-            if (client) client->stop();
-            // The library's own lock is taken while it reports a new socket to us: never
-            // let its destructor run under ours.
-            client.reset();
+            Abort();
             guard.lock();
-            m_changed.wait(guard, [this] { return m_bHeadersIn || m_bFinished; });
+            if (m_nError == 0 || m_nError == static_cast<unsigned long>(httplib::Error::Canceled)) {
+                m_nError = static_cast<unsigned long>(httplib::Error::Read);
+            }
+            break;
         }
         CloseWatchedSocketLocked();
-        if (!m_bHeadersIn) return Fail(m_nError);
+        if (!m_bHeadersIn || m_bCancelled) return Fail(m_nError != 0 ? m_nError : kErrorBadArgument);
         return true;
     }
 
-    int StatusCode() const override { return m_response.status > 0 ? m_response.status : 0; }
+    int StatusCode() const override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_bHeadersIn && m_response.status > 0 ? m_response.status : 0;
+    }
 
     bool ResponseHeader(const std::string& strName, std::string& strValue) const override {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (!m_bHeadersIn || !m_response.has_header(strName.c_str())) return false;
-        strValue = m_response.get_header_value(strName.c_str());
-        return true;
+        try {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (!m_bHeadersIn || !m_response.has_header(strName.c_str())) return false;
+            strValue = m_response.get_header_value(strName.c_str());
+            return true;
+        } catch (...) {
+            return false;
+        }
     }
 
     int Read(char* pBuffer, int nSize) override {
         if (!m_worker.joinable() || nSize <= 0) return -1;
         std::unique_lock<std::mutex> guard(m_lock);
-        m_changed.wait(guard, [this] { return m_nPendingOffset < m_strPending.size() || m_bFinished; });
+        if (!m_bHeadersIn || m_bCancelled) return -1;
+        auto isReady = [this] { return m_nPendingOffset < m_strPending.size() || m_bFinished; };
+        while (!isReady()) {
+            auto start = std::chrono::steady_clock::now();
+            m_changed.wait_for(guard, kReadWaitSlice, isReady);
+            bool bMoving = m_progress.AfterWait(std::chrono::steady_clock::now() - start, m_nReceived);
+            if (isReady()) break;
+            if (bMoving) continue;
+            guard.unlock();
+            Abort();
+            Fail(static_cast<unsigned long>(httplib::Error::Read));
+            return -1;
+        }
         std::size_t nCount = std::min<std::size_t>(static_cast<std::size_t>(nSize), m_strPending.size() - m_nPendingOffset);
         if (nCount > 0) {
             std::memcpy(pBuffer, m_strPending.data() + m_nPendingOffset, nCount);
@@ -197,6 +237,34 @@ private:
     bool Fail(unsigned long nCode) {
         m_nLastError = nCode;
         return false;
+    }
+
+    // Whatever the library or our own code throws (memory, threads, numbers it cannot parse)
+    // fails the step instead.
+    template <typename Step>
+    bool Guarded(Step step) {
+        try {
+            return step();
+        } catch (...) {
+            return Fail(static_cast<unsigned long>(httplib::Error::Unknown));
+        }
+    }
+
+    // Ends the exchange that no longer makes progress and waits until its thread lets go.
+    void Abort() {
+        std::shared_ptr<httplib::ClientImpl> client;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_bCancelled = true;
+            client = m_client;
+        }
+        m_changed.notify_all();
+        if (client) client->stop();
+        // The library's own lock is taken while it reports a new socket to us: never let its
+        // destructor run under ours.
+        client.reset();
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait(guard, [this] { return m_bFinished; });
     }
 
     // The connection is watched through a socket of our own on it, so that a number the
@@ -223,6 +291,26 @@ private:
     }
 
     void RunExchange() {
+        unsigned long nError = 0;
+        try {
+            nError = Exchange();
+        } catch (...) {
+            nError = static_cast<unsigned long>(httplib::Error::Unknown);
+        }
+        // The library's own lock is taken while it reports a new socket to us: its client is
+        // never destroyed under ours.
+        std::shared_ptr<httplib::ClientImpl> client;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            client.swap(m_client);
+            if (nError != 0 && m_nError == 0) m_nError = nError;
+            m_bFinished = true;
+        }
+        m_changed.notify_all();
+    }
+
+    // One exchange on this thread; 0 or the library's code of its failure.
+    unsigned long Exchange() {
         std::shared_ptr<httplib::ClientImpl> client;
         if (m_bHttps) {
             client = std::make_shared<httplib::SSLClient>(m_strHost, m_nPort);
@@ -233,7 +321,8 @@ private:
         client->set_read_timeout(kReceiveTimeoutSeconds, 0);
         client->set_write_timeout(kSendTimeoutSeconds, 0);
         client->set_keep_alive(true);
-        client->set_follow_location(true);
+        // Redirects are answered as they come; the request layer decides whether to follow.
+        client->set_follow_location(false);
         client->set_decompress(false);
         client->enable_server_certificate_verification(true);
         client->set_socket_options([this](socket_t fd) { WatchSocket(fd); });
@@ -250,35 +339,28 @@ private:
         };
         {
             std::lock_guard<std::mutex> guard(m_lock);
-            if (m_bCancelled) {
-                m_nError = static_cast<unsigned long>(httplib::Error::Canceled);
-                m_bFinished = true;
-                return;
-            }
+            if (m_bCancelled) return static_cast<unsigned long>(httplib::Error::Canceled);
             m_client = client;
         }
         httplib::Result result = client->send(request);
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_client.reset();
-            if (result && !m_bHeadersIn && !m_bCancelled) {
-                m_response = result.value();
-                m_bHeadersIn = true;
-            }
-            if (!result && !m_bCancelled) m_nError = static_cast<unsigned long>(result.error());
-            if (!result && m_nError == 0) m_nError = kErrorBadArgument;
-            m_bFinished = true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (result && !m_bHeadersIn && !m_bCancelled) {
+            m_response = result.value();
+            m_bHeadersIn = true;
         }
-        m_changed.notify_all();
+        if (result) return 0;
+        if (m_bCancelled) return static_cast<unsigned long>(httplib::Error::Canceled);
+        return result.error() == httplib::Error::Success ? kErrorBadArgument : static_cast<unsigned long>(result.error());
     }
 
     bool OnHeaders(const httplib::Response& response) {
-        // Redirects pass through here too; only a final answer releases Send.
-        if (response.status >= 300 && response.status < 400 && response.has_header("Location")) return true;
+        std::uint64_t nHeadBytes = 16 + response.reason.size();
+        for (const auto& header : response.headers) nHeadBytes += header.first.size() + header.second.size() + 4;
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_response = response;
             m_bHeadersIn = true;
+            m_nReceived += nHeadBytes;
         }
         m_changed.notify_all();
         return true;
@@ -289,6 +371,7 @@ private:
         m_changed.wait(guard, [this] { return m_strPending.size() - m_nPendingOffset < kMaxPendingBytes || m_bCancelled; });
         if (m_bCancelled) return false;
         m_strPending.append(pData, nLength);
+        m_nReceived += nLength;
         guard.unlock();
         m_changed.notify_all();
         return true;
@@ -312,6 +395,8 @@ private:
     bool m_bFinished = false;
     bool m_bCancelled = false;
     unsigned long m_nError = 0;
+    std::uint64_t m_nReceived = 0;
+    CTransferProgress m_progress;
     std::string m_strPending;
     std::size_t m_nPendingOffset = 0;
 };
@@ -319,7 +404,11 @@ private:
 }  // namespace
 
 std::unique_ptr<IHttpTransfer> CreateHttplibTransfer(bool bUseSystemProxy) {
-    return std::make_unique<CHttplibTransfer>(bUseSystemProxy);
+    try {
+        return std::make_unique<CHttplibTransfer>(bUseSystemProxy);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 std::string HttplibErrorText(unsigned long nCode) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/HttpTransfer.h"
 #include "tests/net/ScriptedServer.h"
@@ -31,7 +32,7 @@ Exchange RunExchange(platform::IHttpTransfer& transfer, const std::string& strVe
         !transfer.AddHeaders("Range:bytes=0-99")) {
         return result;
     }
-    result.bSent = transfer.Send();
+    result.bSent = transfer.Send() && transfer.ReceiveResponse();
     if (!result.bSent) return result;
     result.nStatus = transfer.StatusCode();
     char buffer[8192];
@@ -159,30 +160,111 @@ TEST(HostileServerEndless, EndlessHeaderLinesAreCutShort) {
 }
 
 
-// A redirect on the same server: the header line goes along and the final answer is read.
-// (The second library reuses the connection for it, so the server must say it closes.)
-TEST(HostileServerRedirect, RangeFollowsTheRedirect) {
+// Neither library follows a redirect: the answer is handed over as it came, for the request
+// layer to judge. A port that overflows every integer type must not reach a number parser.
+struct RedirectCase {
+    const char* pszName;
+    const char* pszLocation;
+};
+
+const RedirectCase kRedirectCases[] = {
+    {"SameServer", "/moved.exe"},
+    {"PortOverflowingInt", "http://127.0.0.1:99999999999999999999/moved.exe"},
+    {"PortOverflowingInt32", "http://127.0.0.1:4294967297/moved.exe"},
+    {"OtherScheme", "ftp://127.0.0.1/moved.exe"},
+};
+
+class HostileServerRedirect : public testing::TestWithParam<RedirectCase> {};
+
+TEST_P(HostileServerRedirect, RedirectIsHandedOverUnfollowed) {
+    const RedirectCase& item = GetParam();
     nettest::CScriptedServer server;
-    ASSERT_TRUE(server.Start(kPort, [](int fd, const std::string& strRequest) {
-        if (strRequest.compare(0, 14, "GET /file.exe ") == 0) {
-            SendAll(fd, "HTTP/1.1 302 Found\r\nLocation: /moved.exe\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
-        } else if (strRequest.find("Range: bytes=0-99") != std::string::npos) {
-            SendAll(fd, kHead206 + "Content-Length: 100\r\n\r\n" + Bytes(100, 'r'));
-        } else {
-            SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nbad");
-        }
+    ASSERT_TRUE(server.Start(kPort, [&item](int fd, const std::string&) {
+        SendAll(fd, std::string("HTTP/1.1 302 Found\r\nLocation: ") + item.pszLocation +
+                        "\r\nConnection: close\r\nContent-Length: 5\r\n\r\nmoved");
     }));
     for (int nBackEnd : {0, 1}) {
         SCOPED_TRACE(BackEndName(nBackEnd));
         auto transfer = MakeTransfer(nBackEnd);
         Exchange result = RunExchange(*transfer);
         EXPECT_TRUE(result.bSent);
-        EXPECT_EQ(result.nStatus, 206);
-        EXPECT_EQ(result.strBody, Bytes(100, 'r'));
-        EXPECT_EQ(result.nLastRead, 0);
-        std::string strRange;
-        EXPECT_TRUE(transfer->ResponseHeader("Content-Range", strRange));
-        EXPECT_EQ(strRange, "bytes 0-99/100");
+        EXPECT_EQ(result.nStatus, 302);
+        std::string strLocation;
+        EXPECT_TRUE(transfer->ResponseHeader("Location", strLocation));
+        EXPECT_EQ(strLocation, item.pszLocation);
+    }
+    server.Stop();
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileServerRedirect, testing::ValuesIn(kRedirectCases),
+                         [](const testing::TestParamInfo<RedirectCase>& info) { return info.param.pszName; });
+
+// The port is the caller's: written into the host text it names no host, and no connection
+// is made to it.
+TEST(HostileServerPort, PortInTheHostTextIsNotHonoured) {
+    nettest::CScriptedServer server;
+    ASSERT_TRUE(server.Start(kPort, [](int fd, const std::string&) {
+        SendAll(fd, kHead206 + "Content-Length: 100\r\n\r\n" + Bytes(100, 'a'));
+    }));
+    for (int nBackEnd : {0, 1}) {
+        SCOPED_TRACE(BackEndName(nBackEnd));
+        auto transfer = MakeTransfer(nBackEnd);
+        ASSERT_TRUE(transfer->Connect("127.0.0.1:" + std::to_string(kPort), 81, false));
+        ASSERT_TRUE(transfer->OpenRequest("GET", "file.exe"));
+        EXPECT_FALSE(transfer->Send() && transfer->ReceiveResponse());
+    }
+    server.Stop();
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+// A server that drips a byte every two seconds, in the status line or in the body, holds the
+// transfer for one progress window and no longer, with both libraries. The four cases run at
+// once: each takes that window.
+TEST(HostileServerDrip, DrippingServerFailsWithinTheProgressWindow) {
+    nettest::CScriptedServer server;
+    ASSERT_TRUE(server.Start(kPort, [&server](int fd, const std::string& strRequest) {
+        bool bDripHead = strRequest.compare(0, 14, "GET /drip-head") == 0;
+        std::string strHead = kHead206 + "Content-Length: 100\r\n\r\n";
+        if (!bDripHead && !SendAll(fd, strHead)) return;
+        std::string strDrip = bDripHead ? strHead : Bytes(100, 'd');
+        for (char ch : strDrip) {
+            for (int i = 0; i < 20 && !server.Stopping(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (server.Stopping() || !SendAll(fd, std::string(1, ch))) return;
+        }
+    }));
+    struct Outcome {
+        bool bHeadersIn = false;
+        int nLastRead = 1;
+        std::chrono::steady_clock::duration took{};
+    };
+    Outcome outcomes[4];
+    std::vector<std::thread> threads;
+    for (int nCase = 0; nCase < 4; ++nCase) {
+        threads.emplace_back([nCase, &outcomes] {
+            auto start = std::chrono::steady_clock::now();
+            auto transfer = MakeTransfer(nCase % 2);
+            Outcome& outcome = outcomes[nCase];
+            if (transfer->Connect("127.0.0.1", kPort, false) &&
+                transfer->OpenRequest("GET", nCase < 2 ? "drip-head" : "drip-body") && transfer->Send() &&
+                transfer->ReceiveResponse()) {
+                outcome.bHeadersIn = true;
+                char buffer[256];
+                while ((outcome.nLastRead = transfer->Read(buffer, sizeof(buffer))) > 0) {
+                }
+            }
+            outcome.took = std::chrono::steady_clock::now() - start;
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    server.Stop();
+    for (int nCase = 0; nCase < 4; ++nCase) {
+        SCOPED_TRACE(std::string(BackEndName(nCase % 2)) + (nCase < 2 ? " head" : " body"));
+        EXPECT_EQ(outcomes[nCase].bHeadersIn, nCase >= 2);
+        if (nCase >= 2) {
+            EXPECT_EQ(outcomes[nCase].nLastRead, -1);
+        }
+        EXPECT_LT(outcomes[nCase].took, std::chrono::seconds(platform::kReceiveTimeoutSeconds + 15));
     }
 }
 

@@ -40,7 +40,7 @@ TEST_P(ProxyCredentials, TunnelRequestReachesTheProxy) {
         ASSERT_TRUE(transfer->Connect("dl.norvane.test", 443, true));
         ASSERT_TRUE(transfer->OpenRequest("GET", "setup.exe"));
         // The proxy's refusal is either a failed send or its own status, never a success.
-        if (transfer->Send()) {
+        if (transfer->Send() && transfer->ReceiveResponse()) {
             EXPECT_EQ(transfer->StatusCode(), 407);
         }
     }

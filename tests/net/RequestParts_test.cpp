@@ -11,7 +11,9 @@
 #include "platform/HttpOptions.h"
 #include "platform/HttpText.h"
 #include "platform/HttpTransfer.h"
+#include "platform/TransferProgress.h"
 #include "tool/BaseRequest.h"
+#include "tool/RedirectTarget.h"
 
 namespace {
 
@@ -199,5 +201,135 @@ TEST(ConnectionOptions, LimitHoldsBackFurtherConnectionsToTheSameServer) {
     EXPECT_TRUE(bSecondIn);
     EXPECT_TRUE(platform::SetHttpOption(platform::kHttpOptionMaxConnsPerServer, 0));
 }
+
+struct RedirectCase {
+    const char* pszName;
+    bool bFromHttps;
+    const char* pszLocation;
+    bool bFollowed;
+    bool bHttps;
+    const wchar_t* pszHost;
+    const wchar_t* pszObject;
+};
+
+const RedirectCase kRedirectCases[] = {
+    {"AbsolutePath", true, "/x.exe", true, true, L"host", L"x.exe"},
+    {"RelativeToTheFolder", true, "x.exe", true, true, L"host", L"dir/x.exe"},
+    {"DotSegments", true, "../a/./x.exe", true, true, L"host", L"a/x.exe"},
+    {"QueryOnly", true, "?a=b", true, true, L"host", L"dir/file.exe?a=b"},
+    {"FragmentDropped", true, "/x.exe#part", true, true, L"host", L"x.exe"},
+    {"SchemeRelative", true, "//other/y", true, true, L"other", L"y"},
+    {"OtherHost", true, "https://other/y?q=1", true, true, L"other", L"y?q=1"},
+    {"SchemeAnyCase", true, "HTTPS://Other/y", true, true, L"Other", L"y"},
+    {"OwnPortWritten", true, "https://other:443/y", true, true, L"other", L"y"},
+    {"HostOnly", true, "https://other", true, true, L"other", L""},
+    {"BracketedAddress", true, "https://[::1]/y", true, true, L"[::1]", L"y"},
+    {"BlanksAround", true, "  /x.exe ", true, true, L"host", L"x.exe"},
+    {"PlainToSecure", false, "https://host/y", true, true, L"host", L"y"},
+    {"PlainToPlain", false, "http://host:80/y", true, false, L"host", L"y"},
+    {"SecureToPlain", true, "http://host/y", false, false, L"", L""},
+    {"OtherPort", true, "https://other:8443/y", false, false, L"", L""},
+    {"PlainPortOnSecure", false, "https://other:80/y", false, false, L"", L""},
+    {"PortOverflowingInt", true, "https://other:99999999999999999999/y", false, false, L"", L""},
+    {"PortNotANumber", true, "https://other:44a/y", false, false, L"", L""},
+    {"FtpScheme", true, "ftp://host/y", false, false, L"", L""},
+    {"ScriptScheme", false, "javascript:alert(1)", false, false, L"", L""},
+    {"UserInformation", true, "https://user:pw@host/y", false, false, L"", L""},
+    {"BlankInHost", true, "https://ho st/y", false, false, L"", L""},
+    {"LineBreakInside", true, "/x\r\nSet-Cookie: a=b", false, false, L"", L""},
+    {"Empty", true, "", false, false, L"", L""},
+    {"SchemeWithoutHost", false, "http:x.exe", false, false, L"", L""},
+};
+
+class RedirectTargetTest : public testing::TestWithParam<RedirectCase> {};
+
+TEST_P(RedirectTargetTest, FollowsOnlyWhatTheRuleAllows) {
+    const RedirectCase& item = GetParam();
+    RequestTarget from{item.bFromHttps, L"host", L"dir/file.exe"};
+    RequestTarget next;
+    std::string strWhy;
+    ASSERT_EQ(ResolveRedirect(from, item.pszLocation, next, strWhy), item.bFollowed) << strWhy;
+    if (item.bFollowed) {
+        EXPECT_EQ(next.bHttps, item.bHttps);
+        EXPECT_EQ(next.strHost, item.pszHost);
+        EXPECT_EQ(next.strObject, item.pszObject);
+    } else {
+        EXPECT_FALSE(strWhy.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RedirectTargetTest, testing::ValuesIn(kRedirectCases),
+                         [](const testing::TestParamInfo<RedirectCase>& info) { return info.param.pszName; });
+
+TEST(RedirectStatus, OnlyTheStatusesThatSendElsewhere) {
+    for (int nStatus : {301, 302, 303, 307, 308}) EXPECT_TRUE(IsRedirectStatus(nStatus)) << nStatus;
+    for (int nStatus : {200, 206, 300, 304, 305, 400}) EXPECT_FALSE(IsRedirectStatus(nStatus)) << nStatus;
+}
+
+struct HostNameCase {
+    const char* pszName;
+    const char* pszHost;
+    bool bHostName;
+};
+
+const HostNameCase kHostNameCases[] = {
+    {"Name", "dl.norvane.test", true},
+    {"Address", "127.0.0.1", true},
+    {"BracketedV6", "[::1]", true},
+    {"WithPort", "127.0.0.1:8080", false},
+    {"V6WithPort", "[::1]:443", false},
+    {"UserInformation", "user@host", false},
+    {"Empty", "", false},
+    {"Query", "host?x", false},
+    {"NonAscii", "h\xC3\xA9st", false},
+};
+
+class HostNameTest : public testing::TestWithParam<HostNameCase> {};
+
+TEST_P(HostNameTest, OnlyNamesTheResolverMayBeAskedFor) {
+    EXPECT_EQ(platform::IsHostName(GetParam().pszHost), GetParam().bHostName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostNameTest, testing::ValuesIn(kHostNameCases),
+                         [](const testing::TestParamInfo<HostNameCase>& info) { return info.param.pszName; });
+
+// One step of waiting: how long, and how many bytes the response has brought in all by then.
+struct WaitStep {
+    int nMilliseconds;
+    std::uint64_t nReceived;
+    bool bMoving;
+};
+
+struct ProgressCase {
+    const char* pszName;
+    std::vector<WaitStep> steps;
+};
+
+constexpr int kWindowMs = platform::kReceiveTimeoutSeconds * 1000;
+constexpr std::uint64_t kMin = platform::kMinProgressBytes;
+
+const ProgressCase kProgressCases[] = {
+    {"ShortWaitsWithoutBytes", {{1000, 0, true}, {kWindowMs - 2000, 0, true}}},
+    {"SilentWindow", {{kWindowMs, 0, false}}},
+    {"DripWindow", {{kWindowMs / 2, 10, true}, {kWindowMs / 2, 20, false}}},
+    {"EnoughThenDrip", {{kWindowMs, kMin, true}, {kWindowMs, kMin + 100, false}}},
+    {"SteadyTransfer", {{kWindowMs, kMin * 3, true}, {kWindowMs, kMin * 5, true}, {kWindowMs, kMin * 6, true}}},
+    {"SilenceAfterPlenty", {{100, kMin * 10, true}, {kWindowMs / 2, kMin * 10, true}, {kWindowMs / 2, kMin * 10, false}}},
+    {"WaitsAddUp", {{kWindowMs / 3, 0, true}, {kWindowMs / 3, 0, true}, {kWindowMs / 3, 0, false}}},
+};
+
+class TransferProgressTest : public testing::TestWithParam<ProgressCase> {};
+
+TEST_P(TransferProgressTest, EveryWindowOfWaitingBringsTheMinimum) {
+    platform::CTransferProgress progress;
+    int nStep = 0;
+    for (const WaitStep& step : GetParam().steps) {
+        EXPECT_EQ(progress.AfterWait(std::chrono::milliseconds(step.nMilliseconds), step.nReceived), step.bMoving) << nStep;
+        ++nStep;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TransferProgressTest, testing::ValuesIn(kProgressCases),
+                         [](const testing::TestParamInfo<ProgressCase>& info) { return info.param.pszName; });
 
 }  // namespace

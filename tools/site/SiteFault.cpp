@@ -22,6 +22,9 @@ const FaultName kFaultNames[] = {
     {kFault_NoContentLength, "no-content-length"},
     {kFault_WrongContentLength, "wrong-content-length"},
     {kFault_ErrorStatus, "error-status"},
+    {kFault_StallAfterHeaders, "stall-after-headers"},
+    {kFault_Redirect, "redirect"},
+    {kFault_RedirectToHttp, "redirect-to-http"},
 };
 
 }  // namespace

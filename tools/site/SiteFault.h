@@ -17,6 +17,9 @@ enum SiteFault {
     kFault_NoContentLength,     // chunked body, no Content-Length
     kFault_WrongContentLength,  // Content-Length 1,000 more than the bytes sent
     kFault_ErrorStatus,         // 500 with a page exactly as long as the content asked for
+    kFault_StallAfterHeaders,   // the response's headers, then silence until the site stops
+    kFault_Redirect,            // 302 to the same address with "redirected" added to its query
+    kFault_RedirectToHttp,      // over HTTPS: 302 to the same address over plain HTTP
 };
 
 // The fault's name as the site's command line writes it ("close-mid-body", ...).

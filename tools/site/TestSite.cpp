@@ -261,6 +261,11 @@ void CTestSite::Handle(const std::string& strScheme, const httplib::Request& req
     }
     SiteFault eFault = TakeFault(req.path, req.method == "GET");
     hit.eFault = eFault;
+    if (AnswerWithRedirect(strScheme, req, res, eFault)) {
+        hit.nStatus = res.status;
+        Record(hit);
+        return;
+    }
 
     std::int64_t nSize = plan.source->Size();
     std::int64_t nFirst = 0;
@@ -291,6 +296,10 @@ void CTestSite::Handle(const std::string& strScheme, const httplib::Request& req
             plan.nSendBytes = nLength / 2;
             plan.bStallAfterSending = true;
             break;
+        case kFault_StallAfterHeaders:
+            plan.nSendBytes = 0;
+            plan.bStallAfterSending = true;
+            break;
         case kFault_NoContentLength: plan.bChunked = true; break;
         case kFault_WrongContentLength: plan.nClaimedBytes = nLength + kExtraBytes; break;
         case kFault_ErrorStatus:
@@ -302,6 +311,23 @@ void CTestSite::Handle(const std::string& strScheme, const httplib::Request& req
     hit.nStatus = res.status;
     Record(hit);
     SendBody(req, res, plan);
+}
+
+// The redirect faults: the redirected request itself ("redirected" in its query) is served.
+bool CTestSite::AnswerWithRedirect(const std::string& strScheme, const httplib::Request& req, httplib::Response& res,
+                                   SiteFault eFault) {
+    std::string strHost = req.get_header_value("Host");
+    if (eFault == kFault_Redirect && req.target.find("redirected") == std::string::npos) {
+        std::string strSeparator = req.target.find('?') == std::string::npos ? "?" : "&";
+        res.set_header("Location", strScheme + "://" + strHost + req.target + strSeparator + "redirected");
+    } else if (eFault == kFault_RedirectToHttp && strScheme == "https") {
+        res.set_header("Location", "http://" + strHost + req.target);
+    } else {
+        return false;
+    }
+    res.status = 302;
+    res.set_content("moved", "text/plain");
+    return true;
 }
 
 void CTestSite::SendBody(const httplib::Request& req, httplib::Response& res, const ResponsePlan& plan) {

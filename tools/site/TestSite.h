@@ -81,6 +81,8 @@ private:
     void Handle(const std::string& strScheme, const httplib::Request& req, httplib::Response& res);
     std::shared_ptr<CFileSource> FindSource(const std::string& strPath) const;
     SiteFault TakeFault(const std::string& strPath, bool bCounts);
+    bool AnswerWithRedirect(const std::string& strScheme, const httplib::Request& req, httplib::Response& res,
+                            SiteFault eFault);
     void SendBody(const httplib::Request& req, httplib::Response& res, const ResponsePlan& plan);
     void WaitForStop();
     void Record(SiteHit hit);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "ui/core/ImageClaims.h"
 #include "ui/core/RenderEngine.h"
 
 namespace {
@@ -82,6 +83,7 @@ ImageRecord* CRenderKit::LoadImageData(const wchar_t* pName, const wchar_t* pRes
 
 ImageRecord* CRenderKit::LoadImageFromMemory(const uint8_t* pData, size_t nSize, uint32_t dwMask) {
     if (!pData || nSize == 0 || nSize > static_cast<size_t>(INT32_MAX)) return nullptr;
+    if (!ImageClaimsFitBytes(pData, nSize)) return nullptr;
     const int nBytes = static_cast<int>(nSize);
     int nWidth = 0;
     int nHeight = 0;
