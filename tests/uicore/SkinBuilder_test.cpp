@@ -299,6 +299,24 @@ TEST_F(SkinBuilderTest, IncludeCountTwoReadsTheFileOnceAndKeepsItsImages)
     host.Pump();
 }
 
+TEST_F(SkinBuilderTest, SecondIncludeOfTheSameFileKeepsItsImages)
+{
+    std::unique_ptr<platform::CBitmap> pBitmap = platform::CBitmap::Create(2, 2);
+    ASSERT_TRUE(pBitmap && pBitmap->SavePng(dir.File("pic.png")));
+    Write("row.xml", "<Window><Image name=\"pic.png\"/><Probe/></Window>");
+    std::vector<ImageRecord*> imagesSeen;
+    callback.onProbe = [&] { imagesSeen.push_back(manager.GetImage(L"pic.png")); };
+    CSkinBuilder builder;
+    CControlUI* pRoot = builder.Create(
+        L"<Window><VBox><Include source=\"row.xml\"/><Include source=\"row.xml\"/></VBox></Window>", &callback,
+        &manager);
+    EXPECT_EQ(Describe(pRoot), "VerticalLayout(Control probe,Control probe)");
+    ASSERT_EQ(imagesSeen.size(), 2u);
+    ASSERT_NE(imagesSeen[0], nullptr);
+    EXPECT_EQ(imagesSeen[1], imagesSeen[0]);
+    if (pRoot != nullptr) pRoot->Dispose();
+}
+
 struct RefusedCase {
     const char* pName;
     const char* pMainFile;

@@ -62,17 +62,21 @@ private:
     CXmlNode& m_node;
 };
 
-void RegisterImage(CUIManager& manager, const CResourceAttributes& attributes, bool bRepeat)
+// Names of the images one build registered, so that each is added once per build.
+using RegisteredImages = CUIStringMap;
+
+void RegisterImage(CUIManager& manager, const CResourceAttributes& attributes, RegisteredImages& registered)
 {
     const wchar_t* pName = attributes.Get(L"name");
     if (pName == nullptr || *pName == L'\0') {
         return;
     }
-    // Building an included document again must not replace, and so free, an image that the
-    // controls of the earlier pass already hold.
-    if (bRepeat && manager.GetImage(pName) != nullptr) {
+    // An included document built again (a count, or a second Include of the same file) must
+    // not replace, and so free, an image that the controls of the earlier pass already hold.
+    if (registered.Contains(pName) && manager.GetImage(pName) != nullptr) {
         return;
     }
+    registered.Set(pName, nullptr);
     uint32_t dwMask = 0;
     if (const wchar_t* pMask = attributes.Get(L"mask")) {
         if (*pMask == L'#') {
@@ -124,13 +128,13 @@ void RegisterLanguageText(const CResourceAttributes& attributes)
     CUIManager::AddLanguageString(nId, pValue);
 }
 
-void RegisterResources(CXmlNode root, CUIManager& manager, bool bRepeat)
+void RegisterResources(CXmlNode root, CUIManager& manager, RegisteredImages& registered)
 {
     for (CXmlNode node = root.GetChild(); node.IsValid(); node = node.GetSibling()) {
         const wchar_t* pName = node.GetName();
         const CResourceAttributes attributes(node);
         if (SameNoCase(pName, L"Image")) {
-            RegisterImage(manager, attributes, bRepeat);
+            RegisterImage(manager, attributes, registered);
         } else if (SameNoCase(pName, L"Font")) {
             RegisterFont(manager, attributes);
         } else if (SameNoCase(pName, L"Default")) {
@@ -151,8 +155,8 @@ void ApplyWindowAttributes(CXmlNode root, CUIManager& manager)
 
 }  // namespace
 
-// What one build shares with the builds of its includes: the limits spent so far and why the
-// build was refused.
+// What one build shares with the builds of its includes: the limits spent so far, the images
+// registered and why the build was refused.
 struct CSkinBuilder::CBuildState {
     int nIncludeDepth = 0;
     // Nesting of the element that holds the include being built: an included document's
@@ -161,6 +165,7 @@ struct CSkinBuilder::CBuildState {
     int nElements = 0;
     bool bRefused = false;
     CUIString strReason;
+    RegisteredImages registeredImages;
 
     void Refuse(const wchar_t* pReason)
     {
@@ -434,13 +439,12 @@ CControlUI* CSkinBuilder::Build(IDialogBuilderCallback* pCallback, CUIManager* p
         return nullptr;
     }
     if (pManager != nullptr) {
-        RegisterResources(root, *pManager, m_nBuilds > 0);
+        RegisterResources(root, *pManager, pState->registeredImages);
         // Before any control exists, so that "size" resizes the window at once.
         if (pManager->GetHost() != nullptr && SameNoCase(root.GetName(), L"Window")) {
             ApplyWindowAttributes(root, *pManager);
         }
     }
-    ++m_nBuilds;
     CBuildPass pass(*this, pManager, *pState);
     std::vector<CControlUI*> topLevel = pass.BuildLevel(root.GetChild(), pParent, pState->nBaseDepth);
     if (pParent != nullptr) {

@@ -78,7 +78,5 @@ private:
     IDialogBuilderCallback* m_pCallback = nullptr;
     CUIString m_strResourceType;
     bool m_bFromResource = false;
-    // Builds of the loaded document so far; a repeated build keeps the images it registered.
-    int m_nBuilds = 0;
     CUIString m_strError;
 };
