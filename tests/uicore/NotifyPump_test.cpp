@@ -25,8 +25,8 @@ public:
     static const NotifyMap& Map()
     {
         static const NotifyMapEntry entries[] = {
-            NotifyOnEvent<CBasePump>(L"click", L"", &CBasePump::OnAnyClick),
-            NotifyOnEvent<CBasePump>(L"timer", L"", &CBasePump::OnTimer),
+            NotifyOnEvent<CBasePump, &CBasePump::OnAnyClick>(L"click", L""),
+            NotifyOnEvent<CBasePump, &CBasePump::OnTimer>(L"timer", L""),
             kNotifyMapEnd,
         };
         static const NotifyMap map{&CNotifyPump::kBaseNotifyMap, entries};
@@ -43,10 +43,10 @@ public:
     static const NotifyMapEntry* Entries()
     {
         static const NotifyMapEntry entries[] = {
-            NotifyOnEvent<CWindowPump>(L"click", L"", &CWindowPump::OnFirstCatchAll),
-            NotifyOnParams<CWindowPump>(L"click", L"btn_install", &CWindowPump::OnInstall),
-            NotifyOnEvent<CWindowPump>(L"click", L"", &CWindowPump::OnLastCatchAll),
-            NotifyOnParams<CWindowPump>(L"tabselect", L"switch", &CWindowPump::OnTab),
+            NotifyOnEvent<CWindowPump, &CWindowPump::OnFirstCatchAll>(L"click", L""),
+            NotifyOnParams<CWindowPump, &CWindowPump::OnInstall>(L"click", L"btn_install"),
+            NotifyOnEvent<CWindowPump, &CWindowPump::OnLastCatchAll>(L"click", L""),
+            NotifyOnParams<CWindowPump, &CWindowPump::OnTab>(L"tabselect", L"switch"),
             kNotifyMapEnd,
         };
         return entries;

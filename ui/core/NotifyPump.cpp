@@ -80,9 +80,9 @@ bool CNotifyPump::LoopDispatch(NotifyEvent& msg)
             continue;
         }
         if (pTaken->nForm == kNotifyForm_Params && pTaken->pParamsHandler != nullptr) {
-            (this->*pTaken->pParamsHandler)(msg.wParam, msg.lParam);
+            pTaken->pParamsHandler(*this, msg.wParam, msg.lParam);
         } else if (pTaken->nForm == kNotifyForm_Event && pTaken->pEventHandler != nullptr) {
-            (this->*pTaken->pEventHandler)(msg);
+            pTaken->pEventHandler(*this, msg);
         }
         return true;
     }

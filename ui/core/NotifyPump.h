@@ -17,8 +17,10 @@ enum NotifyHandlerForm : int {
     kNotifyForm_Event = 2,
 };
 
-using NotifyParamsHandler = void (CNotifyPump::*)(uintptr_t wParam, intptr_t lParam);
-using NotifyEventHandler = void (CNotifyPump::*)(NotifyEvent& msg);
+// Handlers are members of the class that owns the table; an entry calls them through a small
+// function made for that member, which turns the pump back into the owning class.
+using NotifyParamsHandler = void (*)(CNotifyPump& pump, uintptr_t wParam, intptr_t lParam);
+using NotifyEventHandler = void (*)(CNotifyPump& pump, NotifyEvent& msg);
 
 struct NotifyMapEntry {
     const wchar_t* pType;
@@ -35,18 +37,23 @@ struct NotifyMap {
     const NotifyMapEntry* pEntries;
 };
 
-// Entries for a table of class T, whose handlers are members of T.
-template <class T>
-NotifyMapEntry NotifyOnParams(const wchar_t* pType, const wchar_t* pControlName,
-                              void (T::*pHandler)(uintptr_t, intptr_t))
+// An entry of the table of class T (derived from CNotifyPump) for its member pHandler:
+// NotifyOnEvent<CMyWnd, &CMyWnd::OnClick>(L"click", L"btn_ok").
+template <class T, void (T::*pHandler)(uintptr_t, intptr_t)>
+constexpr NotifyMapEntry NotifyOnParams(const wchar_t* pType, const wchar_t* pControlName)
 {
-    return NotifyMapEntry{pType, pControlName, kNotifyForm_Params, static_cast<NotifyParamsHandler>(pHandler), nullptr};
+    return NotifyMapEntry{pType, pControlName, kNotifyForm_Params,
+                          [](CNotifyPump& pump, uintptr_t wParam, intptr_t lParam) {
+                              (static_cast<T&>(pump).*pHandler)(wParam, lParam);
+                          },
+                          nullptr};
 }
 
-template <class T>
-NotifyMapEntry NotifyOnEvent(const wchar_t* pType, const wchar_t* pControlName, void (T::*pHandler)(NotifyEvent&))
+template <class T, void (T::*pHandler)(NotifyEvent&)>
+constexpr NotifyMapEntry NotifyOnEvent(const wchar_t* pType, const wchar_t* pControlName)
 {
-    return NotifyMapEntry{pType, pControlName, kNotifyForm_Event, nullptr, static_cast<NotifyEventHandler>(pHandler)};
+    return NotifyMapEntry{pType, pControlName, kNotifyForm_Event, nullptr,
+                          [](CNotifyPump& pump, NotifyEvent& msg) { (static_cast<T&>(pump).*pHandler)(msg); }};
 }
 
 inline constexpr NotifyMapEntry kNotifyMapEnd{nullptr, nullptr, kNotifyForm_End, nullptr, nullptr};
