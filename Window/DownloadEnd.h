@@ -4,7 +4,7 @@
 #include <cstdint>
 
 enum DownloadEndReaction {
-    kDownloadEnd_None,     // the window stays as it is (bad parameters)
+    kDownloadEnd_None,     // no download ended (kept for callers that track one)
     kDownloadEnd_Success,  // DownloadSuccess: the setup is there to run
     kDownloadEnd_Failed,   // DownloadFailed: the Abort, Retry, Ignore message
 };
@@ -13,5 +13,5 @@ enum DownloadEndReaction {
 // reported (the length of the file a complete download leaves), -1 when none came.
 // A complete download of an empty setup is a failed download: the server's probe answered a
 // size of 0, and an empty file is no program to run, so the flow never goes on to install it.
-// Otherwise 0 is a success, -3 and -4 failures, and any other code no reaction.
+// Otherwise 0 is a success and every other code (-1, -3, -4, -5, unknown) a failure.
 DownloadEndReaction ReactToDownloadEnd(int nResult, std::int64_t nSetupSize);

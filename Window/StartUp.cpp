@@ -51,6 +51,7 @@ const std::wstring& PrepareWorkFolder() {
 int RunInstaller() {
     // Before the first file is made and before any thread runs.
     platform::FixFileCreationMask();
+    UseMessageBoxForAsserts();
     const std::wstring modulePath = GetModulePath();
     // An empty base name or "." or ".." would make the work folder a shared folder such as /opt.
     if (GetWorkFolder().empty()) {

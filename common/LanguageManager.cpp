@@ -130,8 +130,14 @@ std::wstring LanguageManager::WithDomain(const std::wstring& strAddress) const {
     return AddCustomParam(strAddress, m_strDomain);
 }
 
-std::wstring LanguageManager::GetDownloadUrl() const {
-    return AddressValue(IsWindows64Bit() ? L"STR_DOWN_URL_X64" : L"STR_DOWN_URL");
+std::wstring LanguageManager::GetDownloadUrl() const { return AddressValue(DownloadUrlKey()); }
+
+std::wstring LanguageManager::GetDownloadSize() const { return AddressValue(DownloadUrlKey() + L"_SIZE"); }
+
+std::wstring LanguageManager::GetDownloadSha256() const { return AddressValue(DownloadUrlKey() + L"_SHA256"); }
+
+std::wstring LanguageManager::DownloadUrlKey() const {
+    return IsWindows64Bit() ? L"STR_DOWN_URL_X64" : L"STR_DOWN_URL";
 }
 
 std::wstring LanguageManager::GetLicenceUrl() const { return WithDomain(AddressValue(L"STR_LICENCE_URL")); }

@@ -21,6 +21,11 @@ public:
     // Missing keys answer an empty text.
     std::wstring GetText(const std::wstring& strKey) const;
     std::wstring GetDownloadUrl() const;
+    // The size in bytes and the SHA-256 the pack gives for the setup at GetDownloadUrl (keys
+    // STR_DOWN_URL_SIZE / _SHA256, or STR_DOWN_URL_X64_SIZE / _SHA256), as written; empty
+    // when the pack gives none. The downloader checks their form.
+    std::wstring GetDownloadSize() const;
+    std::wstring GetDownloadSha256() const;
     std::wstring GetLicenceUrl() const;
     std::wstring GetInstalledUrl() const;
     // "Norvane/Norvane Vellumpod/": each level with its separator, empty levels left out.
@@ -50,6 +55,7 @@ public:
     static const TextTable& BuiltInTexts();
 
 private:
+    std::wstring DownloadUrlKey() const;
     std::wstring AddressValue(const std::wstring& strKey) const;
     std::wstring WithDomain(const std::wstring& strAddress) const;
 

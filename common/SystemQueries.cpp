@@ -19,12 +19,14 @@ std::wstring GetUILanguageCode() {
     return platform::FormatWide(L"%d", platform::UserInterfaceLanguageId());
 }
 
-bool GetDiskFreeSizeMB(const std::wstring& path, std::int32_t& freeMB) {
+bool GetDiskFreeSizeMB(const std::wstring& path, std::int64_t& freeMB) {
     std::uint64_t freeBytes = 0;
     if (!platform::FreeBytesOfVolume(platform::WideToUtf8(path), freeBytes)) return false;
-    freeMB = static_cast<std::int32_t>(static_cast<std::uint32_t>(freeBytes >> 20));
+    freeMB = static_cast<std::int64_t>(freeBytes >> 20);
     return true;
 }
+
+std::int64_t RequiredFreeSizeMB(std::int64_t nSetupBytes) { return 3 * (nSetupBytes >> 20); }
 
 std::wstring GetProgramFilesFolder() {
     return platform::WithTrailingSeparator(platform::Utf8ToWide(platform::ProgramFilesFolder()));

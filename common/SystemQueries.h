@@ -10,7 +10,10 @@ bool IsWindows64Bit();
 // The user's interface language id in decimal ("1033", "1025", ...), from the locale variables.
 std::wstring GetUILanguageCode();
 // All free bytes of the volume holding path (or its nearest existing parent), >> 20.
-bool GetDiskFreeSizeMB(const std::wstring& path, std::int32_t& freeMB);
+bool GetDiskFreeSizeMB(const std::wstring& path, std::int64_t& freeMB);
+// The free megabytes the install check asks for a setup of nSetupBytes: three times its whole
+// megabytes.
+std::int64_t RequiredFreeSizeMB(std::int64_t nSetupBytes);
 // "/opt/"; "/" alone when unknown.
 std::wstring GetProgramFilesFolder();
 // GetProgramFilesFolder() + "norvane_down/" + executable base name + "/"; empty when the base

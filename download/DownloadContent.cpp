@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +10,8 @@
 
 #include "download/HttpDownload.h"
 #include "download/RequestChoice.h"
+#include "download/ResumeJournal.h"
 #include "log/Log.h"
-#include "platform/FileWriter.h"
 #include "platform/Text.h"
 #include "platform/ThreadInfo.h"
 #include "tool/BaseRequest.h"
@@ -23,6 +25,9 @@ constexpr std::int32_t kReadBufferBytes = 102400;
 constexpr std::int32_t kMaxConnsPerServer = 50;
 // Making a request object fails only when memory is exhausted; retry that a little only.
 constexpr int kMaxCreateRetries = 100;
+// How often the bytes on disk are synced and recorded in the journal: a crash loses at most
+// this much work, and the syncs stay off the ranges' threads.
+constexpr auto kCheckpointInterval = std::chrono::milliseconds(250);
 
 // "bytes first-last/total" of a partial response; total is -1 when given as "*".
 bool ParseContentRange(const std::string& strValue, std::int64_t& nFirst, std::int64_t& nLast, std::int64_t& nTotal) {
@@ -36,6 +41,8 @@ bool ParseContentRange(const std::string& strValue, std::int64_t& nFirst, std::i
     return true;
 }
 
+long long AsLong(std::int64_t nValue) { return static_cast<long long>(nValue); }
+
 }  // namespace
 
 bool CHttpDownload::DownLoadContent() {
@@ -45,38 +52,39 @@ bool CHttpDownload::DownLoadContent() {
     } else {
         LOG_INFO("DownLoadContent: ThreadNum = %d (request thread num = %d)", nThreads, m_param.nDownloadThread);
     }
-    std::int32_t nChunk = nTotalSize / nThreads;
-
+    std::vector<DownloadTask> tasks(static_cast<std::size_t>(nThreads));
+    PlanRanges(nThreads, tasks);
+    bool bKept = KeepJournalledBytes(nThreads, tasks);
+    // An old journal must never describe the bytes of a file that starts over.
+    if (!bKept) RemoveJournal();
     // The root process runs this file later: no other user may change it in between.
-    unsigned long nOpenError = 0;
-    std::unique_ptr<platform::CFileWriter> pFile =
-        platform::CFileWriter::CreatePrivate(platform::WideToUtf8(m_param.strSavePath), nOpenError);
-    if (!pFile) {
-        LOG_API_ERROR("open", nOpenError, nullptr);
+    if (!m_file.Open(SavePath(), bKept)) {
+        LOG_API_ERROR("open", static_cast<unsigned long>(m_file.LastError()), nullptr);
         LOG_INFOW(L"ERR:Open file fail! (%s)", m_param.strSavePath.c_str());
         return false;
     }
-    std::mutex lock;
-    std::vector<DownloadTask> tasks(static_cast<std::size_t>(nThreads));
+    CResumeJournal journal;
+    m_pJournal = &journal;
+    if (!StartJournal(tasks)) m_pJournal = nullptr;
+    nDownloadedSize = 0;
+    for (const DownloadTask& task : tasks) nDownloadedSize += task.nDone;
+
+    m_bRangesDone = false;
+    std::thread checkpoints;
+    if (m_pJournal) checkpoints = std::thread(&CHttpDownload::RunCheckpoints, this, std::cref(tasks));
     std::vector<std::thread> threads;
     bool bAllStarted = true;
-    for (std::int32_t i = 0; i < nThreads; ++i) {
-        DownloadTask& task = tasks[static_cast<std::size_t>(i)];
-        task.pOwner = this;
-        task.nIndex = i;
-        task.nStart = i * nChunk;
-        task.nLength = i == nThreads - 1 ? nTotalSize - (nThreads - 1) * nChunk : nChunk;
-        task.pFile = pFile.get();
-        task.pLock = &lock;
+    for (DownloadTask& task : tasks) {
         try {
             threads.emplace_back(&CHttpDownload::DownloadThreadProc, &task);
         } catch (const std::system_error&) {
             // The ranges already started still use the file and the lock: wait for them below.
-            LOG_INFO("ERR:start thread %d fail!", i);
+            LOG_INFO("ERR:start thread %d fail!", task.nIndex);
             bAllStarted = false;
             break;
         }
-        DebugPrint("[%d] %d ~ %d,length = %d\n", i, task.nStart, task.nStart + task.nLength - 1, task.nLength);
+        DebugPrint("[%d] %lld ~ %lld,length = %lld\n", task.nIndex, AsLong(task.nStart),
+                   AsLong(task.nStart + task.nLength - 1), AsLong(task.nLength));
     }
     // These records name the wait as readers of the log know it, though threads are joined here.
     LOG_INFO("WaitForMultipleObjects...\n");
@@ -85,20 +93,146 @@ bool CHttpDownload::DownLoadContent() {
 
     bool bResult = bAllStarted;
     for (const DownloadTask& task : tasks) bResult = bResult && task.bResult;
+    if (checkpoints.joinable()) {
+        {
+            std::lock_guard<std::mutex> guard(m_journalLock);
+            m_bRangesDone = true;
+        }
+        m_checkpointWake.notify_all();
+        checkpoints.join();
+    }
+    // A complete file loses its journal at once; an incomplete one keeps all it has for the next run.
+    if (!bResult && m_pJournal) {
+        std::lock_guard<std::mutex> guard(m_journalLock);
+        Checkpoint(tasks);
+    }
+    journal.Close();
+    m_pJournal = nullptr;
+    m_file.Close();
     return bResult;
+}
+
+// The Part's equal ranges: the last one takes the remainder.
+void CHttpDownload::PlanRanges(std::int32_t nThreads, std::vector<DownloadTask>& tasks) {
+    std::int64_t nChunk = nTotalSize / nThreads;
+    for (std::int32_t i = 0; i < nThreads; ++i) {
+        DownloadTask& task = tasks[static_cast<std::size_t>(i)];
+        task.pOwner = this;
+        task.nIndex = i;
+        task.nStart = i * nChunk;
+        task.nLength = i == nThreads - 1 ? nTotalSize - (nThreads - 1) * nChunk : nChunk;
+        task.nDone = 0;
+        task.pFile = &m_file;
+        task.pLock = &m_lock;
+    }
+}
+
+// Takes over the ranges of an earlier run when its journal is intact, names this address,
+// and the server still gives the same size and validator, and the file holds what it claims.
+bool CHttpDownload::KeepJournalledBytes(std::int32_t nThreads, std::vector<DownloadTask>& tasks) {
+    std::string strJournal = JournalPath();
+    if (platform::RegularFileSize(strJournal) < 0) return false;
+    JournalState state;
+    std::string strReason;
+    if (CResumeJournal::Load(strJournal, state, strReason)) strReason = WhyJournalDoesNotFit(state, nThreads);
+    if (!strReason.empty()) {
+        LOG_INFO("ERR:resume journal %s ignored, starting over: %s", strJournal.c_str(), strReason.c_str());
+        return false;
+    }
+    std::int64_t nKept = 0;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        tasks[i].nStart = state.pieces[i].nStart;
+        tasks[i].nLength = state.pieces[i].nLength;
+        tasks[i].nDone = state.pieces[i].nDone;
+        nKept += tasks[i].nDone;
+    }
+    if (state.bInsecure) m_bInsecure = true;
+    LOG_INFO("resume: keeping %lld of %lld bytes already on disk", AsLong(nKept), AsLong(nTotalSize));
+    return true;
+}
+
+// Empty when an intact journal may be resumed by this download; otherwise why not.
+std::string CHttpDownload::WhyJournalDoesNotFit(const JournalState& state, std::int32_t nThreads) const {
+    if (state.strUrl != platform::WideToUtf8(m_param.strDownloadUrl)) return "it belongs to another address";
+    if (m_strValidator.empty()) return "the server gives no ETag or Last-Modified to tell whether the file changed";
+    if (state.nTotalSize != nTotalSize || state.strValidator != m_strValidator) {
+        return "the file changed on the server (size " + std::to_string(nTotalSize) + ", " + m_strValidator + ")";
+    }
+    if (state.pieces.size() != static_cast<std::size_t>(nThreads)) {
+        return "it has " + std::to_string(state.pieces.size()) + " ranges, not " + std::to_string(nThreads);
+    }
+    std::int64_t nClaimedEnd = 0;
+    for (const JournalPiece& piece : state.pieces) {
+        if (piece.nDone > 0) nClaimedEnd = std::max(nClaimedEnd, piece.nStart + piece.nDone);
+    }
+    if (platform::RegularFileSize(SavePath()) < nClaimedEnd) return "it claims more bytes than the file holds";
+    return {};
+}
+
+bool CHttpDownload::StartJournal(const std::vector<DownloadTask>& tasks) {
+    if (m_strValidator.empty()) {
+        LOG_INFO("server gives no ETag or Last-Modified: this download cannot resume in a later run");
+        return false;
+    }
+    JournalState state;
+    state.strUrl = platform::WideToUtf8(m_param.strDownloadUrl);
+    state.nTotalSize = nTotalSize;
+    state.strValidator = m_strValidator;
+    state.bInsecure = m_bInsecure;
+    for (const DownloadTask& task : tasks) state.pieces.push_back({task.nStart, task.nLength, task.nDone});
+    if (m_pJournal->Create(JournalPath(), state)) return true;
+    LOG_INFO("ERR:resume journal %s cannot be written: this download cannot resume in a later run",
+             JournalPath().c_str());
+    return false;
+}
+
+void CHttpDownload::RunCheckpoints(const std::vector<DownloadTask>& tasks) {
+    std::unique_lock<std::mutex> guard(m_journalLock);
+    while (!m_checkpointWake.wait_for(guard, kCheckpointInterval, [this] { return m_bRangesDone; })) Checkpoint(tasks);
+}
+
+// Called under the journal lock. The counts are taken first and synced second, so the record
+// never claims a byte that had not reached the file before the sync.
+void CHttpDownload::Checkpoint(const std::vector<DownloadTask>& tasks) {
+    JournalState state;
+    state.strUrl = platform::WideToUtf8(m_param.strDownloadUrl);
+    state.nTotalSize = nTotalSize;
+    state.strValidator = m_strValidator;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (const DownloadTask& task : tasks) state.pieces.push_back({task.nStart, task.nLength, task.nDone});
+        state.bInsecure = m_bInsecure;
+    }
+    if (!m_file.Sync()) {
+        LOG_INFO("ERR:sync of the download fail! errno %d", m_file.LastError());
+        return;
+    }
+    m_pJournal->Write(state);
 }
 
 unsigned CHttpDownload::DownloadThreadProc(DownloadTask* pTask) {
     CHttpDownload* pOwner = pTask->pOwner;
     long nThreadId = platform::CurrentThreadId();
-    std::wstring strRange = platform::FormatWide(L"Range:bytes=%d-%d", pTask->nStart, pTask->nStart + pTask->nLength - 1);
+    std::wstring strRange = platform::FormatWide(L"Range:bytes=%lld-%lld", AsLong(pTask->nStart),
+                                                 AsLong(pTask->nStart + pTask->nLength - 1));
     // "beging" as spelt is what readers of the log search for.
     LOG_INFOW(L"[Thread][%ld][%d][%s] beging...", nThreadId, pTask->nIndex, strRange.c_str());
 
-    // A range without bytes is complete as it stands; no server answers an empty range.
-    bool bDone = pTask->nLength == 0;
     int nCreateRetries = 0;
-    for (int i = 0; !bDone;) {
+    bool bDone = false;
+    for (int i = 0;;) {
+        std::int64_t nFirst = 0;
+        std::int64_t nEnd = 0;
+        {
+            std::lock_guard<std::mutex> guard(*pTask->pLock);
+            nFirst = pTask->nStart + pTask->nDone;
+            nEnd = pTask->nStart + pTask->nLength;
+        }
+        // A range without bytes left is complete as it stands; no server answers an empty range.
+        if (nFirst >= nEnd) {
+            bDone = true;
+            break;
+        }
         int nType = ChooseRequestType(i);
         std::unique_ptr<CBaseRequest> request(CBaseRequest::CreateInstance(nType));
         if (!request && ++nCreateRetries < kMaxCreateRetries) {
@@ -107,8 +241,11 @@ unsigned CHttpDownload::DownloadThreadProc(DownloadTask* pTask) {
         }
         if (request) {
             request->nMaxConns = kMaxConnsPerServer;
-            request->strHeaders = strRange;
-            if (request->RequestUrl(pOwner->m_param.strDownloadUrl) && pOwner->ReadUrlContent(request.get(), pTask)) {
+            // Only the bytes still missing are asked for; the first attempt asks for the whole range.
+            request->strHeaders = platform::FormatWide(L"Range:bytes=%lld-%lld", AsLong(nFirst), AsLong(nEnd - 1));
+            bool bSent = request->RequestUrl(pOwner->m_param.strDownloadUrl);
+            if (request->bCertificateFailed) pOwner->m_bInsecure = true;
+            if (bSent && pOwner->ReadUrlContent(request.get(), pTask)) {
                 bDone = true;
                 break;
             }
@@ -126,63 +263,114 @@ unsigned CHttpDownload::DownloadThreadProc(DownloadTask* pTask) {
     return 0;
 }
 
-// Only the bytes of the range may reach the file: a full file sent for one range of several,
+// Only the bytes asked for may reach the file: a full file sent for one range of several,
 // or a range other than the one asked for, would overwrite the other ranges.
-bool CHttpDownload::ResponseFitsRange(CBaseRequest* pRequest, const DownloadTask* pTask) {
+bool CHttpDownload::ResponseFitsRange(CBaseRequest* pRequest, const DownloadTask* pTask, std::int64_t nFirst) {
     int nStatus = pRequest->GetStatusCode();
+    std::int64_t nLastWanted = pTask->nStart + pTask->nLength - 1;
     bool bWholeFile = pTask->nStart == 0 && pTask->nLength == nTotalSize;
     if (nStatus == 200 && bWholeFile) return true;
     std::string strContentRange;
-    std::int64_t nFirst = 0;
-    std::int64_t nLast = 0;
+    std::int64_t nFirstSent = 0;
+    std::int64_t nLastSent = 0;
     std::int64_t nTotal = 0;
     if (nStatus == 206 && pRequest->GetResponseHeader("Content-Range", strContentRange) &&
-        ParseContentRange(strContentRange, nFirst, nLast, nTotal) && nFirst == pTask->nStart &&
-        nLast == static_cast<std::int64_t>(pTask->nStart) + pTask->nLength - 1 && (nTotal == -1 || nTotal == nTotalSize)) {
+        ParseContentRange(strContentRange, nFirstSent, nLastSent, nTotal) && nFirstSent == nFirst &&
+        nLastSent == nLastWanted && (nTotal == -1 || nTotal == nTotalSize)) {
         return true;
     }
-    LOG_INFO("ERR:[%s] response does not fit range %d-%d (status %d, Content-Range: %s)", pRequest->GetRequestName(),
-             pTask->nStart, pTask->nStart + pTask->nLength - 1, nStatus, strContentRange.c_str());
+    LOG_INFO("ERR:[%s] response does not fit range %lld-%lld (status %d, Content-Range: %s)", pRequest->GetRequestName(),
+             AsLong(nFirst), AsLong(nLastWanted), nStatus, strContentRange.c_str());
     return false;
 }
 
+// A response from another version of the file than the probe saw must not mix into it.
+bool CHttpDownload::SameValidator(CBaseRequest* pRequest) const {
+    if (m_strValidator.empty()) return true;
+    const char* pszName = m_strValidator.compare(0, 5, "ETag:") == 0 ? "ETag" : "Last-Modified";
+    std::string strValue;
+    if (!pRequest->GetResponseHeader(pszName, strValue)) return true;
+    if (std::string(pszName) + ":" + strValue == m_strValidator) return true;
+    LOG_INFO("ERR:[%s] the file changed on the server during the download (%s: %s, was %s)", pRequest->GetRequestName(),
+             pszName, strValue.c_str(), m_strValidator.c_str());
+    return false;
+}
+
+void CHttpDownload::NoteHowItArrived(const CBaseRequest* pRequest) {
+    if (!pRequest->bPlainHttp && !pRequest->bCertificateFailed) return;
+    if (!m_bInsecure.exchange(true)) {
+        LOG_INFO("ERR:[%s] part of the setup comes over %s", const_cast<CBaseRequest*>(pRequest)->GetRequestName(),
+                 pRequest->bPlainHttp ? "plain HTTP" : "a connection after a refused certificate");
+    }
+}
+
 bool CHttpDownload::ReadUrlContent(CBaseRequest* pRequest, DownloadTask* pTask) {
-    if (!ResponseFitsRange(pRequest, pTask)) {
+    std::int64_t nFirst = 0;
+    std::int64_t nWanted = 0;
+    {
+        std::lock_guard<std::mutex> guard(*pTask->pLock);
+        nFirst = pTask->nStart + pTask->nDone;
+        nWanted = pTask->nLength - pTask->nDone;
+    }
+    if (!ResponseFitsRange(pRequest, pTask, nFirst) || !SameValidator(pRequest)) {
         // Nothing of it was written; the attempt ends as any of the wrong length does.
-        LOG_INFO("ERR:[%s] download Fail ,dstSize: %d !=  downloadingSize: %d)", pRequest->GetRequestName(),
-                 pTask->nLength, 0);
+        LOG_INFO("ERR:[%s] download Fail ,dstSize: %lld !=  downloadingSize: %d)", pRequest->GetRequestName(),
+                 AsLong(nWanted), 0);
         return false;
     }
+    NoteHowItArrived(pRequest);
+    // A whole-file answer to a resumed request starts at byte 0: what is on disk is passed over.
+    std::int64_t nSkip = pRequest->GetStatusCode() == 200 ? nFirst : 0;
     std::unique_ptr<char[]> buffer(new char[kReadBufferBytes]);
-    std::int32_t nWritten = 0;
+    std::int64_t nWritten = 0;
     std::int32_t nRead = 0;
+    bool bRefused = false;
     while ((nRead = pRequest->HttpRead(buffer.get(), kReadBufferBytes)) > 0) {
-        // A body longer than the range would spill into the next range's bytes.
-        if (nRead > pTask->nLength - nWritten) {
-            LOG_INFO("ERR:[%s] body longer than range %d", pRequest->GetRequestName(), pTask->nIndex);
-            break;
-        }
+        const char* pBytes = buffer.get();
+        std::int64_t nCount = nRead;
+        std::int64_t nPassed = std::min(nSkip, nCount);
+        nSkip -= nPassed;
+        pBytes += nPassed;
+        nCount -= nPassed;
+        if (nCount == 0) continue;
         std::lock_guard<std::mutex> guard(*pTask->pLock);
-        unsigned long nWriteError = 0;
-        const bool bWritten = pTask->pFile->WriteAt(static_cast<std::uint64_t>(pTask->nStart + nWritten), buffer.get(),
-                                                    static_cast<std::size_t>(nRead), nWriteError);
-        if (!bWritten) {
-            // A full disk must fail the range, not report bytes that are not there.
-            LOG_INFO("ERR:write range %d fail! errno %lu", pTask->nIndex, nWriteError);
+        std::int64_t nAt = pTask->nStart + pTask->nDone;
+        // A body longer than the range would spill into the next range's bytes.
+        if (nCount > pTask->nLength - pTask->nDone) {
+            LOG_INFO("ERR:[%s] body longer than range %d", pRequest->GetRequestName(), pTask->nIndex);
+            bRefused = true;
             break;
         }
-        nDownloadedSize += nRead;
+        if (!pTask->pFile->WriteAt(nAt, pBytes, static_cast<std::size_t>(nCount))) {
+            // A full disk must fail the range, not report bytes that are not there.
+            LOG_INFO("ERR:write range %d fail! errno %d", pTask->nIndex, pTask->pFile->LastError());
+            bRefused = true;
+            break;
+        }
+        HashInOrder(nAt, pBytes, nCount);
+        pTask->nDone += nCount;
+        nDownloadedSize += nCount;
         Notify(kDownload_Progress, nDownloadedSize, nTotalSize);
-        nWritten += nRead;
+        nWritten += nCount;
+    }
+    bool bComplete = false;
+    {
+        std::lock_guard<std::mutex> guard(*pTask->pLock);
+        bComplete = pTask->nDone == pTask->nLength;
     }
     // A read that fails after every byte of the range arrived (a server that claimed more
     // and closed) leaves the range complete; only a body running past it is refused.
-    if (nWritten == pTask->nLength && nRead <= 0) return true;
-    {
-        std::lock_guard<std::mutex> guard(*pTask->pLock);
-        nDownloadedSize -= nWritten;
-    }
-    LOG_INFO("ERR:[%s] download Fail ,dstSize: %d !=  downloadingSize: %d)", pRequest->GetRequestName(), pTask->nLength,
-             nWritten);
+    if (bComplete && !bRefused) return true;
+    // The bytes this attempt wrote stay: the next attempt asks for the rest only.
+    LOG_INFO("ERR:[%s] download Fail ,dstSize: %lld !=  downloadingSize: %lld)", pRequest->GetRequestName(),
+             AsLong(nWanted), AsLong(nWritten));
     return false;
+}
+
+// Called under the lock for every chunk written: a chunk that continues the hashed beginning of
+// the file joins the digest at once.
+void CHttpDownload::HashInOrder(std::int64_t nOffset, const char* pBytes, std::int64_t nCount) {
+    if (m_strExpectedSha256.empty() || nOffset != m_nHashedUpTo) return;
+    m_prefixDigest.Update(pBytes, static_cast<std::size_t>(nCount));
+    m_nHashedUpTo += nCount;
 }

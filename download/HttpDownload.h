@@ -1,53 +1,83 @@
 #pragma once
 // Downloads one URL into one file in equal byte ranges, each fetched on a thread of its own
 // with up to eleven attempts two seconds apart. Progress, the learnt size and the result
-// reach the caller through one callback.
+// reach the caller through one callback. Sizes, offsets and counts are 64-bit.
+//
+// Resuming: a retried attempt asks only for the bytes its range still lacks. While the file is
+// fetched, a journal beside it (save path + ".resume") records the bytes of each range that
+// have reached the disk; a later download of the same URL to the same path keeps them when the
+// server still gives the same size and validator (ETag, else Last-Modified), and fetches only
+// the rest. A server without a validator gets no journal. The journal goes when the file is
+// complete; a failed download keeps file and journal for the next attempt.
+//
+// Checking: with the expected SHA-256 given, the complete file is compared before the result
+// is reported, and a mismatch removes file and journal and fails the download. Without it the
+// log says that no check was made, and a file of which any byte came over plain HTTP, or after
+// a server certificate was refused, is removed and reported as kDownload_Unverified.
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include "platform/DataFile.h"
+#include "platform/Sha256.h"
 
 class CBaseRequest;
-namespace platform {
-class CFileWriter;
-}
+class CResumeJournal;
+struct JournalState;
 
 struct HttpDownloadParam {
     std::int32_t nDownloadThread = 0;  // ranges (and threads) wanted
     void* pUserData = nullptr;         // handed back unchanged to the callback
     std::wstring strDownloadUrl;
     std::wstring strSavePath;
+    // What the product pack says the file is, as its texts stand; empty when it says nothing.
+    // Size in decimal bytes; SHA-256 as 64 hexadecimal digits. A text of another form is a bad
+    // parameter: the check the pack asks for cannot be skipped.
+    std::wstring strExpectedSize;
+    std::wstring strExpectedSha256;
 };
 
 // Events of the callback: the download starts (0, 0); the size is known (nTotalSize, 0);
 // a chunk was written (nDownloadedSize, nTotalSize), on a range thread inside the
 // download's lock, so keep it quick; the download ended (result code, whole seconds).
+// The progress count never goes down, and counts the bytes kept from an earlier run too.
 enum DownloadEvent {
     kDownload_Start = 0,
     kDownload_SizeKnown = 1,
     kDownload_Progress = 2,
     kDownload_End = 3,
 };
-using HttpDownloadCallback = void (*)(int nEvent, std::int32_t a, std::int32_t b, void* pUserData);
+using HttpDownloadCallback = void (*)(int nEvent, std::int64_t a, std::int64_t b, void* pUserData);
 
 enum DownloadResult {
     kDownload_Complete = 0,
     kDownload_BadParam = -1,
     kDownload_SizeProbeFailed = -3,
+    // A range failed, the file could not be opened, or the file is not the one the pack names
+    // (size or SHA-256): the install flow offers Abort, Retry and Ignore.
     kDownload_ContentFailed = -4,
+    // The file came wholly or partly over plain HTTP or after a refused server certificate,
+    // and the pack gave no SHA-256 to prove it: it was removed and must never run. The install
+    // flow treats this as a failed download and tells the user that the setup could not be
+    // fetched securely (not the network-error text).
+    kDownload_Unverified = -5,
 };
 
 // Runs a whole download on the calling thread; true exactly when the file is complete.
-// A failed download leaves no file at the save path.
 bool HttpDownload(HttpDownloadParam& param, HttpDownloadCallback callback);
 
 // The remote file's size in bytes, 0 when neither back end can tell it.
-std::int32_t GetRemoteFileSize(const std::wstring& strUrl);
+std::int64_t GetRemoteFileSize(const std::wstring& strUrl);
 
 struct DownloadTask;
 
 class CHttpDownload {
 public:
     CHttpDownload(HttpDownloadParam& param, HttpDownloadCallback callback);
+    ~CHttpDownload();
 
     // A DownloadResult code.
     int Download();
@@ -58,24 +88,59 @@ public:
     static unsigned DownloadThreadProc(DownloadTask* pTask);
     bool ReadUrlContent(CBaseRequest* pRequest, DownloadTask* pTask);
 
-    std::int32_t nTotalSize = 0;
-    std::int32_t nDownloadedSize = 0;
+    std::int64_t nTotalSize = 0;
+    std::int64_t nDownloadedSize = 0;
 
 private:
-    void Notify(int nEvent, std::int32_t a, std::int32_t b);
-    bool ResponseFitsRange(CBaseRequest* pRequest, const DownloadTask* pTask);
+    void Notify(int nEvent, std::int64_t a, std::int64_t b);
+    bool ResponseFitsRange(CBaseRequest* pRequest, const DownloadTask* pTask, std::int64_t nFirst);
+    bool SameValidator(CBaseRequest* pRequest) const;
+    void NoteHowItArrived(const CBaseRequest* pRequest);
+    void PlanRanges(std::int32_t nThreads, std::vector<DownloadTask>& tasks);
+    bool KeepJournalledBytes(std::int32_t nThreads, std::vector<DownloadTask>& tasks);
+    std::string WhyJournalDoesNotFit(const JournalState& state, std::int32_t nThreads) const;
+    bool StartJournal(const std::vector<DownloadTask>& tasks);
+    void RunCheckpoints(const std::vector<DownloadTask>& tasks);
+    void Checkpoint(const std::vector<DownloadTask>& tasks);
+    int CheckCompleteFile();
+    bool HashMatches(const std::string& strExpected);
+    void HashInOrder(std::int64_t nOffset, const char* pBytes, std::int64_t nCount);
     void RemoveSavedFile();
+    void RemoveJournal();
+    bool CanResumeLater() const;
+    std::string SavePath() const;
+    std::string JournalPath() const;
 
     HttpDownloadParam& m_param;
     HttpDownloadCallback m_callback;
+    std::int64_t m_nExpectedSize = -1;
+    std::string m_strExpectedSha256;
+    std::string m_strValidator;
+    // Any byte of the file came over plain HTTP, or a certificate was refused on the way.
+    std::atomic<bool> m_bInsecure{false};
+    platform::CDataFile m_file;
+    std::mutex m_lock;
+    // The journal is written by one checkpoint thread at a time; the ranges never wait for it.
+    std::mutex m_journalLock;
+    std::condition_variable m_checkpointWake;
+    bool m_bRangesDone = false;
+    CResumeJournal* m_pJournal = nullptr;
+    // The file's first m_nHashedUpTo bytes, hashed as they were written (under the lock), so
+    // that the check at the end reads only the rest back.
+    platform::CSha256 m_prefixDigest;
+    std::int64_t m_nHashedUpTo = 0;
 };
 
+// One range: the bytes [nStart, nStart + nLength) of the file, of which the first nDone are on
+// disk. A range can be split by shortening nLength and giving the cut-off tail to a new task
+// with nDone 0; nDone and nLength change only under the download's lock.
 struct DownloadTask {
     bool bResult = false;
     CHttpDownload* pOwner = nullptr;
-    std::int32_t nStart = 0;
-    std::int32_t nLength = 0;
+    std::int64_t nStart = 0;
+    std::int64_t nLength = 0;
     std::int32_t nIndex = 0;
-    platform::CFileWriter* pFile = nullptr;
+    std::int64_t nDone = 0;
+    platform::CDataFile* pFile = nullptr;
     std::mutex* pLock = nullptr;
 };

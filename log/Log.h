@@ -29,6 +29,9 @@ void ShowApiError(const char* apiName, unsigned long errorCode, ErrorTextLookup 
 // The presenter shows text with caption "AssertError!" and Yes/No; answers true for Yes.
 using AssertPresenter = bool (*)(const std::wstring& text, const std::wstring& caption);
 void SetAssertPresenter(AssertPresenter presenter);
+// Installs our own message box as the presenter (standard error stays the fallback when no
+// display can show it).
+void UseMessageBoxForAsserts();
 void ShowAssert(bool condition, const char* expression, const char* function, int line);
 void ShowAssert(bool condition, const char* expression, const char* function, int line, const char* format, ...)
     NORVANE_PRINTF_FORMAT(5, 6);

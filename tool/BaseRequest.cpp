@@ -82,10 +82,15 @@ bool CBaseRequest::RequestUrl(const std::wstring& strUrl) {
     std::wstring strHostName;
     std::wstring strPath;
     if (!SplitUrl(strUrl, strHostName, strPath)) return false;
+    bPlainHttp = false;
     if (RequestHost(true, strHostName, strPath)) return true;
+    bCertificateFailed = bCertificateFailed || LastFailureIsCertificate();
     // A secure server that answered is not asked again in the clear.
     if (bAnswered) return false;
-    return RequestHost(false, strHostName, strPath);
+    if (!RequestHost(false, strHostName, strPath)) return false;
+    // The address that answered, after any redirects, tells how the bytes travelled.
+    bPlainHttp = !bSecure;
+    return true;
 }
 
 bool CBaseRequest::RequestHost(bool bHttps, const std::wstring& strHostName, const std::wstring& strPath) {
@@ -131,7 +136,7 @@ bool CBaseRequest::GetResponseHeader(const std::string& strName, std::string& st
     return hRequest && hSession && hSession->ResponseHeader(strName, strValue);
 }
 
-bool ParseContentLength(const std::string& strText, std::int32_t& nSize) {
+bool ParseContentLength(const std::string& strText, std::int64_t& nSize) {
     std::size_t nStart = strText.find_first_not_of(" \t");
     std::size_t nEnd = strText.find_last_not_of(" \t");
     if (nStart == std::string::npos) return false;
@@ -139,9 +144,9 @@ bool ParseContentLength(const std::string& strText, std::int32_t& nSize) {
     for (std::size_t i = nStart; i <= nEnd; ++i) {
         char ch = strText[i];
         if (ch < '0' || ch > '9') return false;
+        if (nValue > (std::numeric_limits<std::int64_t>::max() - (ch - '0')) / 10) return false;
         nValue = nValue * 10 + (ch - '0');
-        if (nValue > std::numeric_limits<std::int32_t>::max()) return false;
     }
-    nSize = static_cast<std::int32_t>(nValue);
+    nSize = nValue;
     return true;
 }

@@ -30,8 +30,8 @@ public:
 
     virtual ~CBaseRequest();
     virtual const char* GetRequestName() = 0;
-    // The response's Content-Length; false when missing or not below 2 GiB.
-    virtual bool GetUrlFileSize(std::int32_t& nSize) = 0;
+    // The response's Content-Length; false when missing or not a 64-bit size.
+    virtual bool GetUrlFileSize(std::int64_t& nSize) = 0;
     // Bytes read into pBuffer; 0 at the end of the body; -1 on failure.
     virtual std::int32_t HttpRead(char* pBuffer, std::int32_t nSize) = 0;
     virtual bool OpenSession() = 0;
@@ -42,8 +42,13 @@ public:
     // redirect with a Location, which RequestHost follows or refuses.
     virtual bool SendRequest() = 0;
 
+    // Whether the last failure of this object was a refused server certificate. Not one of
+    // the exchange's slots: it serves the record of how a response arrived.
+    virtual bool LastFailureIsCertificate() const { return false; }
+
     // HTTPS on 443 first, then the back end's second attempt (see each back end). An attempt
     // whose response headers arrived is not tried again: its body is the caller's.
+    // Afterwards bPlainHttp and bCertificateFailed say how the answer came.
     bool RequestUrl(const std::wstring& strUrl);
     // One attempt, redirects included: at most kMaxRedirects of them, never from HTTPS to plain
     // HTTP, only to http and https, the ports fixed, strVerb and strHeaders (the Range) sent
@@ -59,6 +64,10 @@ public:
     std::wstring strObject;
     std::wstring strHost;
     std::int32_t nMaxConns = 0;
+    // The answer came over plain HTTP: anyone on the path could have written it.
+    bool bPlainHttp = false;
+    // The HTTPS attempt failed on the server's certificate before the answer came.
+    bool bCertificateFailed = false;
 
 protected:
     CBaseRequest();
@@ -78,5 +87,5 @@ private:
     bool bAnswered = false;
 };
 
-// Parses a Content-Length text; false unless it is a decimal number below 2 GiB.
-bool ParseContentLength(const std::string& strText, std::int32_t& nSize);
+// Parses a Content-Length text; false unless it is a decimal number that fits 63 bits.
+bool ParseContentLength(const std::string& strText, std::int64_t& nSize);

@@ -1,6 +1,7 @@
 #include "tool/InternetRequest.h"
 
 #include "platform/HttpTransfer.h"
+#include "platform/TlsFailure.h"
 #include "tool/RequestSteps.h"
 
 namespace {
@@ -48,7 +49,7 @@ void CInternetRequest::ReportRedirectFailure() {
                  "CInternetRequest::SendRequest");
 }
 
-bool CInternetRequest::GetUrlFileSize(std::int32_t& nSize) {
+bool CInternetRequest::GetUrlFileSize(std::int64_t& nSize) {
     if (!hRequest) return false;
     return ReadContentLength(*hSession, nSize, "HttpQueryInfo", Names("CInternetRequest::GetUrlFileSize"));
 }
@@ -56,4 +57,8 @@ bool CInternetRequest::GetUrlFileSize(std::int32_t& nSize) {
 std::int32_t CInternetRequest::HttpRead(char* pBuffer, std::int32_t nSize) {
     if (!hRequest) return -1;
     return ReadTransfer(*hSession, pBuffer, nSize, "InternetReadFile", Names("CInternetRequest::HttpRead"));
+}
+
+bool CInternetRequest::LastFailureIsCertificate() const {
+    return hSession && platform::IsHttplibCertificateFailure(hSession->LastError());
 }

@@ -6,7 +6,8 @@
 class CInternetRequest : public CBaseRequest {
 public:
     const char* GetRequestName() override { return "Internet"; }
-    bool GetUrlFileSize(std::int32_t& nSize) override;
+    bool GetUrlFileSize(std::int64_t& nSize) override;
+    bool LastFailureIsCertificate() const override;
     std::int32_t HttpRead(char* pBuffer, std::int32_t nSize) override;
     bool OpenSession() override;
     bool ConnectSession(bool bHttps) override;

@@ -47,7 +47,7 @@ bool CheckTransferStatus(platform::IHttpTransfer& transfer, const char* pszApi, 
     return false;
 }
 
-bool ReadContentLength(platform::IHttpTransfer& transfer, std::int32_t& nSize, const char* pszApi,
+bool ReadContentLength(platform::IHttpTransfer& transfer, std::int64_t& nSize, const char* pszApi,
                        const RequestStepNames& names) {
     std::string strLength;
     if (!transfer.ResponseHeader("Content-Length", strLength)) {
@@ -55,8 +55,7 @@ bool ReadContentLength(platform::IHttpTransfer& transfer, std::int32_t& nSize, c
         return false;
     }
     if (!ParseContentLength(strLength, nSize)) {
-        // Sizes of 2 GiB and more do not fit the downloader's 32-bit offsets.
-        LOG_INFO("ERR: Content-Length (%s) is not a size below 2 GiB", strLength.c_str());
+        LOG_INFO("ERR: Content-Length (%s) is not a size this layer can hold", strLength.c_str());
         ShowApiError(pszApi, platform::kHttpErrorBadHeaderValue, platform::HttpResponseErrorText, names.pszContext);
         return false;
     }

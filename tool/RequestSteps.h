@@ -26,7 +26,7 @@ bool ReceiveTransfer(platform::IHttpTransfer& transfer, const char* pszApi, cons
 // Rejects a response whose status is neither a success nor a redirect with a Location (which
 // the request layer follows or refuses).
 bool CheckTransferStatus(platform::IHttpTransfer& transfer, const char* pszApi, const RequestStepNames& names);
-bool ReadContentLength(platform::IHttpTransfer& transfer, std::int32_t& nSize, const char* pszApi,
+bool ReadContentLength(platform::IHttpTransfer& transfer, std::int64_t& nSize, const char* pszApi,
                        const RequestStepNames& names);
 std::int32_t ReadTransfer(platform::IHttpTransfer& transfer, char* pBuffer, std::int32_t nSize, const char* pszApi,
                           const RequestStepNames& names);

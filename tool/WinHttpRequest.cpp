@@ -1,6 +1,7 @@
 #include "tool/WinHttpRequest.h"
 
 #include "platform/HttpTransfer.h"
+#include "platform/TlsFailure.h"
 #include "tool/RequestSteps.h"
 
 namespace {
@@ -49,7 +50,7 @@ void CWinHttpRequest::ReportRedirectFailure() {
                  "CWinHttpRequest::SendRequest");
 }
 
-bool CWinHttpRequest::GetUrlFileSize(std::int32_t& nSize) {
+bool CWinHttpRequest::GetUrlFileSize(std::int64_t& nSize) {
     if (!hRequest) return false;
     return ReadContentLength(*hSession, nSize, "WinHttpQueryHeaders", Names("CWinHttpRequest::GetUrlFileSize"));
 }
@@ -57,4 +58,8 @@ bool CWinHttpRequest::GetUrlFileSize(std::int32_t& nSize) {
 std::int32_t CWinHttpRequest::HttpRead(char* pBuffer, std::int32_t nSize) {
     if (!hRequest) return -1;
     return ReadTransfer(*hSession, pBuffer, nSize, "WinHttpReadData", Names("CWinHttpRequest::HttpRead"));
+}
+
+bool CWinHttpRequest::LastFailureIsCertificate() const {
+    return hSession && platform::IsCurlCertificateFailure(hSession->LastError());
 }

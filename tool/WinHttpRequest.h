@@ -5,7 +5,8 @@
 class CWinHttpRequest : public CBaseRequest {
 public:
     const char* GetRequestName() override { return "WinHttp"; }
-    bool GetUrlFileSize(std::int32_t& nSize) override;
+    bool GetUrlFileSize(std::int64_t& nSize) override;
+    bool LastFailureIsCertificate() const override;
     std::int32_t HttpRead(char* pBuffer, std::int32_t nSize) override;
     bool OpenSession() override;
     bool ConnectSession(bool bHttps) override;

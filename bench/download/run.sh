@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Download benchmark against the local site, inside private network and mount namespaces:
 # a file of NORVANE_BENCH_SIZE_MB MiB (256) with every connection limited to
-# NORVANE_BENCH_RATE bytes/s (20,000,000), fetched in 5 ranges by our downloader, by
-# aria2c -x5 -s5 -k1M and by curl in one stream; then the same without a limit.
+# NORVANE_BENCH_RATE bytes/s (20,000,000), fetched in 5 ranges by our downloader (checking the
+# file's SHA-256, as the pack's key asks), by aria2c -x5 -s5 -k1M and by curl in one stream;
+# then the same without a limit, ours once with the check and once without.
 # Usage: bench/download/run.sh [BUILD_DIR]   (as root)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -29,6 +30,7 @@ trap cleanup EXIT
 mkdir -p "$work/www" "$work/certs" "$work/out"
 head -c $((size_mb * 1024 * 1024)) /dev/urandom > "$work/www/setup.bin"
 bytes=$(stat -c %s "$work/www/setup.bin")
+sha256=$(sha256sum "$work/www/setup.bin" | cut -d' ' -f1)
 
 start_site() {  # $1: rate limit (0 = none)
   if [ -n "$site_pid" ]; then kill "$site_pid"; wait "$site_pid" 2>/dev/null || true; fi
@@ -52,9 +54,9 @@ check() {  # $1: downloaded file
   rm -f "$1"
 }
 
-run_ours() {  # prints seconds; peak RSS into $work/ours.rss
+run_ours() {  # $1: SHA-256 to check, or nothing; prints seconds; peak RSS into $work/ours.rss
   local line
-  line=$("$ours" "$url" "$work/out/ours.bin" 5 | grep "^result=")
+  line=$("$ours" "$url" "$work/out/ours.bin" 5 ${1:-} | grep "^result=")
   check "$work/out/ours.bin"
   echo "$line" | sed 's/.*peak_rss_kib=\([0-9]*\).*/\1/' > "$work/ours.rss"
   echo "$line" | sed 's/.*seconds=\([0-9.]*\).*/\1/'
@@ -78,25 +80,27 @@ run_curl() {
 
 start_site "$rate"
 ideal=$(calc "$bytes / 5 / $rate")
-t_ours=$(run_ours)
+t_ours=$(run_ours "$sha256")
 rss_throttled=$(cat "$work/ours.rss")
 t_aria=$(run_aria2)
 t_curl=$(run_curl)
 
 start_site 0
-u_ours=$(run_ours)
+u_ours=$(run_ours "$sha256")
 rss_free=$(cat "$work/ours.rss")
+u_ours_nocheck=$(run_ours)
 u_curl=$(run_curl)
 u_aria=$(run_aria2)
 
 mib=$(calc "$bytes / 1048576")
 printf 'file %d bytes, per-connection limit %d B/s, ideal for 5 ranges %.3f s\n' "$bytes" "$rate" "$ideal"
-printf 'throttled  ours %.3f s (%.3fx ideal)  aria2c %.3f s (%.3fx ideal)  curl %.3f s (%.3fx ideal)\n' \
+printf 'throttled  ours (SHA-256 checked) %.3f s (%.3fx ideal)  aria2c %.3f s (%.3fx ideal)  curl %.3f s (%.3fx ideal)\n' \
   "$t_ours" "$(calc "$t_ours / $ideal")" "$t_aria" "$(calc "$t_aria / $ideal")" \
   "$t_curl" "$(calc "$t_curl / $ideal")"
 printf 'throttled  ours / aria2c = %.3f\n' "$(calc "$t_ours / $t_aria")"
-printf 'unlimited  ours %.3f s (%.0f MiB/s)  curl %.3f s (%.0f MiB/s)  aria2c %.3f s (%.0f MiB/s)\n' \
-  "$u_ours" "$(calc "$mib / $u_ours")" "$u_curl" "$(calc "$mib / $u_curl")" \
+printf 'unlimited  ours %.3f s (%.0f MiB/s) with the check, %.3f s (%.0f MiB/s) without  curl %.3f s (%.0f MiB/s)  aria2c %.3f s (%.0f MiB/s)\n' \
+  "$u_ours" "$(calc "$mib / $u_ours")" "$u_ours_nocheck" "$(calc "$mib / $u_ours_nocheck")" \
+  "$u_curl" "$(calc "$mib / $u_curl")" \
   "$u_aria" "$(calc "$mib / $u_aria")"
 printf 'unlimited  ours rate / curl rate = %.3f\n' "$(calc "$u_curl / $u_ours")"
 printf 'peak RSS   ours %.1f MiB throttled, %.1f MiB unlimited\n' "$(calc "$rss_throttled / 1024")" \

@@ -11,6 +11,7 @@
 #include "common/UsageReporter.h"
 #include "common/UsageSettings.h"
 #include "download/HttpDownload.h"
+#include "platform/Sha256.h"
 #include "platform/Text.h"
 #include "tests/support/Sandbox.h"
 
@@ -69,7 +70,7 @@ protected:
     int m_nOwnNetns = -1;
 };
 
-void IgnoreProgress(int, std::int32_t, std::int32_t, void*) {}
+void IgnoreProgress(int, std::int64_t, std::int64_t, void*) {}
 
 TEST_F(DemoSiteTest, ServesTheSetupToTheDownloaderAndRecordsHitsThenStopsCleanly) {
     ASSERT_EQ(0, Script("start.sh"));
@@ -83,6 +84,12 @@ TEST_F(DemoSiteTest, ServesTheSetupToTheDownloaderAndRecordsHitsThenStopsCleanly
     param.nDownloadThread = 5;
     param.strDownloadUrl = platform::Utf8ToWide(kSetupUrl);
     param.strSavePath = platform::Utf8ToWide(m_folder.File("norvane-download.exe"));
+    // The pack names the demo setup's size and hash, so the demo's download is checked.
+    std::string strSetup = ReadWholeFile(BinaryPath("tools/demo-setup/norvane-demo-setup.exe"));
+    platform::CSha256 digest;
+    digest.Update(strSetup.data(), strSetup.size());
+    param.strExpectedSha256 = platform::Utf8ToWide(digest.FinishHex());
+    param.strExpectedSize = std::to_wstring(strSetup.size());
     ASSERT_TRUE(HttpDownload(param, IgnoreProgress));
     EXPECT_EQ(ReadWholeFile(BinaryPath("tools/demo-setup/norvane-demo-setup.exe")),
               ReadWholeFile(m_folder.File("norvane-download.exe")));
@@ -122,7 +129,7 @@ TEST_F(DemoSiteTest, ServesTheSetupToTheDownloaderAndRecordsHitsThenStopsCleanly
     // A program still running against the site when it stops.
     std::string strLeftPid = m_folder.File("left.pid");
     ASSERT_EQ(0, Script("run-inside.sh /bin/sh -c 'echo $$ > " + strLeftPid + "; exec sleep 60' &"));
-    for (int nWait = 0; nWait < 500 && ReadWholeFile(strLeftPid).empty(); ++nWait) usleep(10000);
+    for (int nWait = 0; nWait < 3000 && ReadWholeFile(strLeftPid).empty(); ++nWait) usleep(10000);
     int nLeft = std::atoi(ReadWholeFile(strLeftPid).c_str());
     ASSERT_GT(nLeft, 0);
 

@@ -65,13 +65,20 @@ TEST_F(LocaleEnvironmentTest, LcAllThenLcMessagesThenLang) {
 TEST(DiskFree, CountsAllFreeBytesOfTheNearestExistingFolder) {
     testsupport::CTempDir temp;
     ASSERT_EQ(mount("tmpfs", temp.Path().c_str(), "tmpfs", 0, "size=5368709120"), 0) << "needs root";
-    std::int32_t freeMB = -1;
+    std::int64_t freeMB = -1;
     EXPECT_TRUE(GetDiskFreeSizeMB(platform::Utf8ToWide(temp.Path()), freeMB));
     EXPECT_EQ(freeMB, 5120);
     freeMB = -1;
     EXPECT_TRUE(GetDiskFreeSizeMB(platform::Utf8ToWide(temp.Path() + "/not/yet/made"), freeMB));
     EXPECT_EQ(freeMB, 5120);
     umount(temp.Path().c_str());
+}
+
+TEST(DiskFree, RequiredSpaceHoldsSetupsOfManyGigabytes) {
+    EXPECT_EQ(RequiredFreeSizeMB(157286400), 450);
+    EXPECT_EQ(RequiredFreeSizeMB((1LL << 20) - 1), 0);
+    EXPECT_EQ(RequiredFreeSizeMB(3LL << 30), 9216);
+    EXPECT_EQ(RequiredFreeSizeMB(5LL << 40), 15728640);
 }
 
 TEST(WorkFolder, IsUnderProgramFilesNamedAfterTheExecutable) {

@@ -16,13 +16,13 @@ namespace {
 
 struct ProgressCheck {
     std::mutex lock;
-    std::int32_t nTotal = -1;
-    std::int32_t nHighest = 0;
+    std::int64_t nTotal = -1;
+    std::int64_t nHighest = 0;
     bool bExceeded = false;
     int nResult = 1;
 };
 
-void CheckProgress(int nEvent, std::int32_t a, std::int32_t b, void* pUserData) {
+void CheckProgress(int nEvent, std::int64_t a, std::int64_t b, void* pUserData) {
     auto* check = static_cast<ProgressCheck*>(pUserData);
     std::lock_guard<std::mutex> guard(check->lock);
     if (nEvent == kDownload_SizeKnown) check->nTotal = a;
@@ -70,6 +70,8 @@ TEST_P(RecoveringFault, FileComesOutWhole) {
     param.pUserData = &check;
     param.strDownloadUrl = nettest::SiteUrl("/setup.exe");
     param.strSavePath = platform::Utf8ToWide(folder.File("setup.exe"));
+    // An error page on 443 sends the attempt on to plain HTTP: only the hash lets such a file pass.
+    param.strExpectedSha256 = nettest::Sha256Of(strContent);
     EXPECT_TRUE(HttpDownload(param, CheckProgress));
     EXPECT_EQ(check.nResult, item.nExpected);
     EXPECT_EQ(testsupport::ReadWholeFile(folder.File("setup.exe")), strContent);
@@ -107,7 +109,8 @@ TEST(LengthClaim, RangeThatArrivedWholeIsKeptDespiteALargerClaim) {
 }
 
 // Faults that never end: every range runs out of its eleven attempts (the probe fails at
-// once for an error page). The cases run side by side, each on a file of its own.
+// once for an error page). The cases run side by side, each on a file of its own. What did
+// arrive stays on disk with its journal for the next attempt; a failed probe leaves no file.
 const FaultCase kFailingCases[] = {
     {"IgnoredRange", testsite::kFault_IgnoreRange, -1, 5, kDownload_ContentFailed},
     {"CloseMidBody", testsite::kFault_CloseMidBody, -1, 5, kDownload_ContentFailed},
@@ -117,7 +120,7 @@ const FaultCase kFailingCases[] = {
     {"NoContentLength", testsite::kFault_NoContentLength, -1, 5, kDownload_SizeProbeFailed},
 };
 
-TEST(LastingFault, EveryRangeGivesUpAfterElevenAttemptsAndNoFileStays) {
+TEST(LastingFault, EveryRangeGivesUpAfterElevenAttemptsAndOnlyResumableFilesStay) {
     testsite::CTestSite site;
     ASSERT_TRUE(nettest::StartSite(site));
     testsupport::CTempDir folder;
@@ -141,8 +144,10 @@ TEST(LastingFault, EveryRangeGivesUpAfterElevenAttemptsAndNoFileStays) {
         SCOPED_TRACE(kFailingCases[i].pszName);
         EXPECT_EQ(checks[i].nResult, kFailingCases[i].nExpected);
         EXPECT_FALSE(checks[i].bExceeded);
-        EXPECT_NE(access(folder.File(kFailingCases[i].pszName).c_str(), F_OK), 0);
-        if (kFailingCases[i].nExpected == kDownload_ContentFailed) nRangesGivenUp += kFailingCases[i].nRanges;
+        bool bResumable = kFailingCases[i].nExpected == kDownload_ContentFailed;
+        EXPECT_EQ(access(folder.File(kFailingCases[i].pszName).c_str(), F_OK) == 0, bResumable);
+        EXPECT_EQ(access((folder.File(kFailingCases[i].pszName) + ".resume").c_str(), F_OK) == 0, bResumable);
+        if (bResumable) nRangesGivenUp += kFailingCases[i].nRanges;
     }
     EXPECT_EQ(nettest::CountLogLines("Request fail,  retry 10..."), nRangesGivenUp);
     EXPECT_EQ(nettest::CountLogLines("Request fail,  retry 11..."), 0);

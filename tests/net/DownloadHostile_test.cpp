@@ -6,6 +6,7 @@
 
 #include "download/HttpDownload.h"
 #include "log/Log.h"
+#include "platform/Sha256.h"
 #include "platform/Text.h"
 #include "tests/net/ScriptedServer.h"
 #include "tests/support/Sandbox.h"
@@ -13,11 +14,11 @@
 namespace {
 
 struct Progress {
-    std::atomic<std::int32_t> nHighest{0};
+    std::atomic<std::int64_t> nHighest{0};
     std::atomic<int> nResult{1};
 };
 
-void OnEvent(int nEvent, std::int32_t a, std::int32_t b, void* pUserData) {
+void OnEvent(int nEvent, std::int64_t a, std::int64_t b, void* pUserData) {
     auto* progress = static_cast<Progress*>(pUserData);
     if (nEvent == kDownload_Progress && a > progress->nHighest) progress->nHighest = a;
     if (nEvent == kDownload_Progress) {
@@ -63,6 +64,10 @@ TEST(HostileDownload, ContentRangeOfAnotherRangeIsRefused) {
     param.pUserData = &progress;
     param.strDownloadUrl = L"http://127.0.0.1/setup.exe";
     param.strSavePath = platform::Utf8ToWide(folder.File("setup.exe"));
+    // Plain HTTP: the file may pass only with the hash that proves it.
+    platform::CSha256 digest;
+    digest.Update(strContent.data(), strContent.size());
+    param.strExpectedSha256 = platform::Utf8ToWide(digest.FinishHex());
     EXPECT_TRUE(HttpDownload(param, OnEvent));
     EXPECT_EQ(progress.nResult, kDownload_Complete);
     EXPECT_EQ(progress.nHighest, 1000);

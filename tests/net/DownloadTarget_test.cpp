@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 
-void IgnoreEvent(int, std::int32_t, std::int32_t, void*) {}
+void IgnoreEvent(int, std::int64_t, std::int64_t, void*) {}
 
 // The downloaded setup is run by root later: between download and run no other user may change
 // it, and its bytes never go through a link to another file.

@@ -17,8 +17,8 @@ namespace {
 
 struct Event {
     int nEvent;
-    std::int32_t a;
-    std::int32_t b;
+    std::int64_t a;
+    std::int64_t b;
 };
 
 struct EventLog {
@@ -26,7 +26,7 @@ struct EventLog {
     std::vector<Event> events;
 };
 
-void RecordEvent(int nEvent, std::int32_t a, std::int32_t b, void* pUserData) {
+void RecordEvent(int nEvent, std::int64_t a, std::int64_t b, void* pUserData) {
     auto* log = static_cast<EventLog*>(pUserData);
     std::lock_guard<std::mutex> guard(log->lock);
     log->events.push_back({nEvent, a, b});
@@ -51,7 +51,7 @@ protected:
         }
         return ranges;
     }
-    void ExpectProgressWithinTotal(std::int32_t nTotal) {
+    void ExpectProgressWithinTotal(std::int64_t nTotal) {
         ASSERT_GE(m_events.events.size(), 3u);
         EXPECT_EQ(m_events.events.front().nEvent, kDownload_Start);
         EXPECT_EQ(m_events.events[1].nEvent, kDownload_SizeKnown);
@@ -110,7 +110,9 @@ TEST_F(DownloadOnSite, FileSmallerThanRangeCountNeedsNoEmptyRanges) {
     EXPECT_EQ(RangesAsked(), (std::set<std::string>{"bytes=0-2"}));
 }
 
-TEST_F(DownloadOnSite, PlainHttpServerStillDelivers) {
+// Over plain HTTP anyone on the path could have written the file: it is handed on only when
+// the pack's SHA-256 proves it, and otherwise removed with a result of its own.
+TEST_F(DownloadOnSite, PlainHttpServerDeliversOnlyWhatTheHashProves) {
     m_site.Stop();
     for (testsite::SiteFault eFault : {testsite::kFault_OnlyHttp, testsite::kFault_HttpsRefused}) {
         SCOPED_TRACE(testsite::SiteFaultName(eFault));
@@ -118,11 +120,32 @@ TEST_F(DownloadOnSite, PlainHttpServerStillDelivers) {
         ASSERT_TRUE(nettest::StartSite(plain, eFault));
         std::string strContent = nettest::MakeContent(100000, 6);
         plain.AddFile("/plain.exe", strContent);
+
+        m_param.strExpectedSha256.clear();
+        m_events.events.clear();
+        EXPECT_FALSE(Run("/plain.exe", 5));
+        EXPECT_EQ(m_events.events.back().a, kDownload_Unverified);
+        EXPECT_NE(access(m_strSavePath.c_str(), F_OK), 0);
+        EXPECT_NE(access((m_strSavePath + ".resume").c_str(), F_OK), 0);
+        EXPECT_GE(nettest::CountLogLines("ERR:the setup came over plain HTTP or after a refused certificate"), 1);
+
+        m_param.strExpectedSha256 = nettest::Sha256Of(strContent);
+        m_events.events.clear();
         ASSERT_TRUE(Run("/plain.exe", 5));
         EXPECT_EQ(testsupport::ReadWholeFile(m_strSavePath), strContent);
         for (const auto& hit : plain.Hits()) EXPECT_EQ(hit.strScheme, "http");
         plain.Stop();
     }
+    m_param.strExpectedSha256.clear();
+}
+
+TEST_F(DownloadOnSite, SecureDownloadWithoutHashSaysNoCheckWasMade) {
+    std::string strContent = nettest::MakeContent(30001, 9);
+    m_site.AddFile("/nohash.exe", strContent);
+    ASSERT_TRUE(Run("/nohash.exe", 5));
+    EXPECT_EQ(testsupport::ReadWholeFile(m_strSavePath), strContent);
+    EXPECT_GE(nettest::CountLogLines("no SHA-256 given for the setup: no check was made"), 1);
+    EXPECT_NE(access((m_strSavePath + ".resume").c_str(), F_OK), 0);
 }
 
 struct BadParamCase {

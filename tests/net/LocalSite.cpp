@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "log/Log.h"
+#include "platform/Sha256.h"
 #include "platform/Text.h"
 #include "tests/support/Sandbox.h"
 #include "tools/site/CertificateMaker.h"
@@ -60,6 +61,12 @@ std::string MakeContent(std::size_t nSize, unsigned nSeed) {
         ch = static_cast<char>(nState & 0xFF);
     }
     return strContent;
+}
+
+std::wstring Sha256Of(const std::string& strBytes) {
+    platform::CSha256 digest;
+    digest.Update(strBytes.data(), strBytes.size());
+    return platform::Utf8ToWide(digest.FinishHex());
 }
 
 std::string ReadLog() { return testsupport::ReadWholeFile(Scratch().Path() + "/log/net.log"); }

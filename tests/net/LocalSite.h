@@ -21,6 +21,8 @@ bool StartSite(testsite::CTestSite& site, testsite::SiteFault eListenerFault = t
 std::wstring SiteUrl(const std::string& strPath);
 // Deterministic content of nSize bytes, different for each seed.
 std::string MakeContent(std::size_t nSize, unsigned nSeed);
+// The SHA-256 of strBytes as the pack writes it, wide for the download's parameters.
+std::wstring Sha256Of(const std::string& strBytes);
 std::string ReadLog();
 // How many lines of the log contain strNeedle.
 int CountLogLines(const std::string& strNeedle);

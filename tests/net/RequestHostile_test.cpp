@@ -132,7 +132,7 @@ TEST(AddressPort, PortWrittenInTheHostIsNotHonoured) {
     EXPECT_TRUE(server.Requests().empty());
 }
 
-void KeepSize(int nEvent, std::int32_t a, std::int32_t, void* pUserData) {
+void KeepSize(int nEvent, std::int64_t a, std::int64_t, void* pUserData) {
     if (nEvent == kDownload_SizeKnown) *static_cast<std::int64_t*>(pUserData) = a;
 }
 
@@ -174,8 +174,9 @@ const ReactionCase kReactionCases[] = {
     {"CompleteWithoutSize", kDownload_Complete, -1, kDownloadEnd_Failed},
     {"ProbeFailed", kDownload_SizeProbeFailed, 0, kDownloadEnd_Failed},
     {"ContentFailed", kDownload_ContentFailed, 500, kDownloadEnd_Failed},
-    {"BadParameters", kDownload_BadParam, 0, kDownloadEnd_None},
-    {"UnusedCode", -2, 10, kDownloadEnd_None},
+    {"Unverified", kDownload_Unverified, 500, kDownloadEnd_Failed},
+    {"BadParameters", kDownload_BadParam, 0, kDownloadEnd_Failed},
+    {"UnusedCode", -2, 10, kDownloadEnd_Failed},
 };
 
 class DownloadEnd : public testing::TestWithParam<ReactionCase> {};

@@ -54,14 +54,17 @@ struct LengthCase {
     const char* pszName;
     const char* pszText;
     bool bResult;
-    std::int32_t nSize;
+    std::int64_t nSize;
 };
 
 const LengthCase kLengthCases[] = {
     {"Zero", "0", true, 0},
     {"Example", "1000003", true, 1000003},
-    {"LargestSupported", "2147483647", true, 2147483647},
-    {"TwoGiB", "2147483648", false, 0},
+    {"Largest32Bit", "2147483647", true, 2147483647},
+    {"TwoGiB", "2147483648", true, 2147483648LL},
+    {"ThreeGiB", "3221225472", true, 3221225472LL},
+    {"Largest64Bit", "9223372036854775807", true, 9223372036854775807LL},
+    {"Beyond64Bit", "9223372036854775808", false, 0},
     {"FarTooLong", "99999999999999999999999", false, 0},
     {"Negative", "-1", false, 0},
     {"Empty", "", false, 0},
@@ -71,9 +74,9 @@ const LengthCase kLengthCases[] = {
 
 class ContentLengthTest : public testing::TestWithParam<LengthCase> {};
 
-TEST_P(ContentLengthTest, ParsesOnlySizesBelowTwoGiB) {
+TEST_P(ContentLengthTest, ParsesEverySizeThatFitsSixtyThreeBits) {
     const LengthCase& item = GetParam();
-    std::int32_t nSize = 0;
+    std::int64_t nSize = 0;
     EXPECT_EQ(ParseContentLength(item.pszText, nSize), item.bResult);
     if (item.bResult) {
         EXPECT_EQ(nSize, item.nSize);
@@ -129,7 +132,7 @@ TEST(RequestLayer, UrlWithoutSlashFailsBeforeAnyConnection) {
 
 TEST(RequestLayer, SizeAndReadFailWithoutAnExchange) {
     std::unique_ptr<CBaseRequest> request(CBaseRequest::CreateInstance(kRequest_Internet));
-    std::int32_t nSize = 7;
+    std::int64_t nSize = 7;
     char buffer[4];
     EXPECT_FALSE(request->GetUrlFileSize(nSize));
     EXPECT_EQ(nSize, 7);

@@ -52,7 +52,7 @@ TEST_F(RequestOnSite, BothBackEndsReadTheWholeBody) {
     for (int nType : {kRequest_WinHttp, kRequest_Internet}) {
         auto request = Make(nType);
         ASSERT_TRUE(request->RequestUrl(SiteUrl("/setup.exe"))) << request->GetRequestName();
-        std::int32_t nSize = 0;
+        std::int64_t nSize = 0;
         EXPECT_TRUE(request->GetUrlFileSize(nSize));
         EXPECT_EQ(nSize, 300000);
         EXPECT_EQ(ReadBody(*request), m_strContent) << request->GetRequestName();
@@ -107,12 +107,12 @@ TEST_F(RequestOnSite, MissingContentLengthFailsTheSize) {
     m_site.SetFault(testsite::kFault_NoContentLength);
     auto request = Make(kRequest_Internet);
     ASSERT_TRUE(request->RequestUrl(SiteUrl("/setup.exe")));
-    std::int32_t nSize = 0;
+    std::int64_t nSize = 0;
     EXPECT_FALSE(request->GetUrlFileSize(nSize));
     EXPECT_EQ(GetRemoteFileSize(SiteUrl("/setup.exe")), 0);
 }
 
-TEST_F(RequestOnSite, SizesOfTwoGiBAndMoreFailTheProbe) {
+TEST_F(RequestOnSite, SizesOfTwoGiBAndMoreAreProbedByBothBackEnds) {
     Start();
     std::string strFolder = nettest::ScratchFolder() + "/www";
     mkdir(strFolder.c_str(), 0755);
@@ -122,12 +122,14 @@ TEST_F(RequestOnSite, SizesOfTwoGiBAndMoreFailTheProbe) {
     close(fd);
     for (int nType : {kRequest_WinHttp, kRequest_Internet}) {
         auto request = Make(nType);
-        request->strVerb = L"HEAD";
+        // The second back end probes with GET, as the downloader does; its body is never read.
+        if (nType == kRequest_WinHttp) request->strVerb = L"HEAD";
         ASSERT_TRUE(request->RequestUrl(SiteUrl("/huge.exe")));
-        std::int32_t nSize = 0;
-        EXPECT_FALSE(request->GetUrlFileSize(nSize)) << request->GetRequestName();
+        std::int64_t nSize = 0;
+        EXPECT_TRUE(request->GetUrlFileSize(nSize)) << request->GetRequestName();
+        EXPECT_EQ(nSize, 3LL * 1024 * 1024 * 1024) << request->GetRequestName();
     }
-    EXPECT_EQ(GetRemoteFileSize(SiteUrl("/huge.exe")), 0);
+    EXPECT_EQ(GetRemoteFileSize(SiteUrl("/huge.exe")), 3LL * 1024 * 1024 * 1024);
     unlink((strFolder + "/huge.exe").c_str());
 }
 
@@ -161,7 +163,7 @@ TEST_F(RequestOnSite, UnreadBodyEndsWithTheRequest) {
         m_site.SetFault(eFault);
         auto request = Make(kRequest_Internet);
         ASSERT_TRUE(request->RequestUrl(SiteUrl("/big.exe")));
-        std::int32_t nSize = 0;
+        std::int64_t nSize = 0;
         EXPECT_TRUE(request->GetUrlFileSize(nSize));
         EXPECT_EQ(nSize, 4 << 20);
     }

@@ -10,6 +10,7 @@
 #include "Window/ResourcePack.h"
 #include "common/SystemQueries.h"
 #include "log/Log.h"
+#include "platform/Sha256.h"
 #include "platform/Text.h"
 #include "tests/support/Sandbox.h"
 
@@ -188,6 +189,22 @@ TEST_F(ShippedPack, DomainJoinsTheTwoPageAddresses) {
     EXPECT_EQ(lm.GetDomain(), L"");
 }
 
+// The demo build names the demo setup it serves, so every language's download is checked.
+TEST_F(ShippedPack, NamesTheSizeAndHashOfTheDemoSetup) {
+    std::string strSetup = testsupport::ReadWholeFile(testsupport::BinaryPath("tools/demo-setup/norvane-demo-setup.exe"));
+    ASSERT_FALSE(strSetup.empty());
+    platform::CSha256 digest;
+    digest.Update(strSetup.data(), strSetup.size());
+    std::wstring strSha256 = platform::Utf8ToWide(digest.FinishHex());
+    for (const char* pszLocale : {"en_US.UTF-8", "ar_SA.UTF-8", "de_DE.UTF-8", "pl_PL.UTF-8", "zh_TW.UTF-8"}) {
+        UseLocale(pszLocale);
+        LanguageManager lm;
+        lm.Init(s_strFolder);
+        EXPECT_EQ(lm.GetDownloadSize(), std::to_wstring(strSetup.size())) << pszLocale;
+        EXPECT_EQ(lm.GetDownloadSha256(), strSha256) << pszLocale;
+    }
+}
+
 // A pack written by the test, for the rules the shipped one does not exercise.
 class CustomPack : public ::testing::Test {
 protected:
@@ -298,6 +315,17 @@ TEST_F(CustomPack, DownloadAddressFollowsTheSystemWidth) {
     WriteProduct(L"");
     WriteUrls(L"STR_DOWN_URL=https://h/32.exe\r\nSTR_DOWN_URL_X64=https://h/64.exe\r\n");
     EXPECT_EQ(Load().GetDownloadUrl(), IsWindows64Bit() ? L"https://h/64.exe" : L"https://h/32.exe");
+    EXPECT_EQ(Load().GetDownloadSize(), L"");
+    EXPECT_EQ(Load().GetDownloadSha256(), L"");
+}
+
+TEST_F(CustomPack, SetupSizeAndHashBelongToTheChosenAddress) {
+    WriteProduct(L"");
+    WriteUrls(L"STR_DOWN_URL=https://h/32.exe\r\nSTR_DOWN_URL_SIZE=32\r\nSTR_DOWN_URL_SHA256=aa\r\n"
+              L"STR_DOWN_URL_X64=https://h/64.exe\r\nSTR_DOWN_URL_X64_SIZE=64\r\nSTR_DOWN_URL_X64_SHA256=bb\r\n");
+    LanguageManager lm = Load();
+    EXPECT_EQ(lm.GetDownloadSize(), IsWindows64Bit() ? L"64" : L"32");
+    EXPECT_EQ(lm.GetDownloadSha256(), IsWindows64Bit() ? L"bb" : L"aa");
 }
 
 TEST_F(CustomPack, SubFolderLeavesOutEmptyLevels) {

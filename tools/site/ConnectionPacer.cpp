@@ -14,7 +14,8 @@ CConnectionPacer::CConnectionPacer(std::int64_t nBytesPerSecond) : m_nBytesPerSe
 void CConnectionPacer::SetRate(std::int64_t nBytesPerSecond) { m_nBytesPerSecond = nBytesPerSecond; }
 
 void CConnectionPacer::WaitToSend(const std::string& strConnection, std::size_t nBytes) {
-    if (m_nBytesPerSecond <= 0) return;
+    std::int64_t nRate = m_nBytesPerSecond;
+    if (nRate <= 0) return;
     Clock::time_point sendAt;
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -24,7 +25,7 @@ void CConnectionPacer::WaitToSend(const std::string& strConnection, std::size_t 
         // rate; a connection idle for longer (or new) earns no credit beyond that.
         if (next < now - kCatchUp) next = now;
         sendAt = next;
-        next += std::chrono::nanoseconds(static_cast<std::int64_t>(nBytes) * 1000000000LL / m_nBytesPerSecond);
+        next += std::chrono::nanoseconds(static_cast<std::int64_t>(nBytes) * 1000000000LL / nRate);
     }
     std::this_thread::sleep_until(sendAt);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Limits the rate of every connection on its own, as a throttled server would: each
 // connection may send its next bytes only when its previous ones have had their time.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -21,7 +22,8 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    std::int64_t m_nBytesPerSecond;
+    // Changed by the test while connections of an earlier client are still being paced.
+    std::atomic<std::int64_t> m_nBytesPerSecond;
     std::mutex m_lock;
     std::map<std::string, Clock::time_point> m_mapNextSend;
 };

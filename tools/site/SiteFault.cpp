@@ -15,6 +15,7 @@ const FaultName kFaultNames[] = {
     {kFault_HttpsRefused, "https-refused"},
     {kFault_OnlyHttp, "only-http"},
     {kFault_CloseMidBody, "close-mid-body"},
+    {kFault_CloseNearEnd, "close-near-end"},
     {kFault_IgnoreRange, "ignore-range"},
     {kFault_ShortBody, "short-body"},
     {kFault_LongBody, "long-body"},

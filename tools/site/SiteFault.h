@@ -10,6 +10,7 @@ enum SiteFault {
     kFault_HttpsRefused,        // 443 answers plain HTTP, so every TLS handshake fails
     kFault_OnlyHttp,            // nothing listens on 443
     kFault_CloseMidBody,        // half the body, then the connection closes
+    kFault_CloseNearEnd,        // nine tenths of the body, then the connection closes
     kFault_IgnoreRange,         // 200 with the whole file whatever Range asks
     kFault_ShortBody,           // a consistent response a tenth shorter than asked
     kFault_LongBody,            // a consistent response 1,000 bytes longer than asked

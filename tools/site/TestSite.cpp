@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace testsite {
 
@@ -20,6 +21,8 @@ public:
     virtual std::int64_t Size() const = 0;
     // Copies up to nLength bytes from nOffset; answers the count, 0 past the end.
     virtual std::size_t Read(std::int64_t nOffset, char* pBuffer, std::size_t nLength) const = 0;
+    std::string strETag;
+    std::string strLastModified;
 };
 
 namespace {
@@ -58,6 +61,14 @@ private:
     std::int64_t m_nSize;
 };
 
+std::string HttpDate(std::time_t nTime) {
+    std::tm parts {};
+    gmtime_r(&nTime, &parts);
+    char szDate[64];
+    std::strftime(szDate, sizeof(szDate), "%a, %d %b %Y %H:%M:%S GMT", &parts);
+    return szDate;
+}
+
 std::shared_ptr<CFileSource> OpenDiskSource(const std::string& strFile) {
     int fd = open(strFile.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
@@ -66,7 +77,11 @@ std::shared_ptr<CFileSource> OpenDiskSource(const std::string& strFile) {
         close(fd);
         return nullptr;
     }
-    return std::make_shared<CDiskSource>(fd, info.st_size);
+    auto source = std::make_shared<CDiskSource>(fd, info.st_size);
+    source->strETag = "\"" + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + "-" +
+                      std::to_string(info.st_size) + "\"";
+    source->strLastModified = HttpDate(info.st_mtim.tv_sec);
+    return source;
 }
 
 // Accepts "bytes=a-b" and "bytes=a-" only: the downloader never asks for more.
@@ -123,8 +138,32 @@ CTestSite::CTestSite() = default;
 CTestSite::~CTestSite() { Stop(); }
 
 void CTestSite::AddFile(const std::string& strPath, std::string strContent) {
+    constexpr std::time_t kFirstModified = 1765533600;  // a fixed day, one second per file added
     std::lock_guard<std::mutex> guard(m_lock);
-    m_mapFiles[strPath] = std::make_shared<CMemorySource>(std::move(strContent));
+    auto source = std::make_shared<CMemorySource>(std::move(strContent));
+    ++m_nGeneration;
+    source->strETag = "\"" + std::to_string(m_nGeneration) + "-" + std::to_string(source->Size()) + "\"";
+    source->strLastModified = HttpDate(kFirstModified + m_nGeneration);
+    m_mapFiles[strPath] = source;
+}
+
+void CTestSite::SetValidators(const std::string& strPath, bool bETag, bool bLastModified) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto found = m_mapFiles.find(strPath);
+    if (found == m_mapFiles.end()) return;
+    if (!bETag) found->second->strETag.clear();
+    if (!bLastModified) found->second->strLastModified.clear();
+}
+
+std::string CTestSite::ETagOf(const std::string& strPath) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto found = m_mapFiles.find(strPath);
+    return found == m_mapFiles.end() ? std::string() : found->second->strETag;
+}
+
+std::int64_t CTestSite::ServedBytes() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_nServedBytes;
 }
 
 bool CTestSite::Start(const SiteOptions& options) {
@@ -202,6 +241,7 @@ std::vector<SiteHit> CTestSite::Hits() const {
 void CTestSite::ClearHits() {
     std::lock_guard<std::mutex> guard(m_lock);
     m_hits.clear();
+    m_nServedBytes = 0;
 }
 
 std::shared_ptr<CFileSource> CTestSite::FindSource(const std::string& strRequested) const {
@@ -268,6 +308,8 @@ void CTestSite::Handle(const std::string& strScheme, const httplib::Request& req
     }
 
     std::int64_t nSize = plan.source->Size();
+    if (!plan.source->strETag.empty()) res.set_header("ETag", plan.source->strETag);
+    if (!plan.source->strLastModified.empty()) res.set_header("Last-Modified", plan.source->strLastModified);
     std::int64_t nFirst = 0;
     std::int64_t nLast = 0;
     std::int64_t nLength = nSize;
@@ -290,6 +332,7 @@ void CTestSite::Handle(const std::string& strScheme, const httplib::Request& req
     plan.nClaimedBytes = nLength;
     switch (eFault) {
         case kFault_CloseMidBody: plan.nSendBytes = nLength / 2; break;
+        case kFault_CloseNearEnd: plan.nSendBytes = nLength - nLength / 10; break;
         case kFault_ShortBody: plan.nSendBytes = plan.nClaimedBytes = nLength - std::max<std::int64_t>(1, nLength / 10); break;
         case kFault_LongBody: plan.nSendBytes = plan.nClaimedBytes = nLength + kExtraBytes; break;
         case kFault_Stall:
@@ -349,7 +392,10 @@ void CTestSite::SendBody(const httplib::Request& req, httplib::Response& res, co
             plan.source->Read(plan.nOffset + static_cast<std::int64_t>(nOffset), strBuffer.data(), strBuffer.size());
         }
         m_pacer.WaitToSend(strConnection, strBuffer.size());
-        return sink.write(strBuffer.data(), strBuffer.size());
+        if (!sink.write(strBuffer.data(), strBuffer.size())) return false;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_nServedBytes += static_cast<std::int64_t>(strBuffer.size());
+        return true;
     };
     const char* pszType = plan.bErrorPage ? "text/html" : ContentTypeOf(req.path);
     if (plan.bChunked) {

@@ -61,8 +61,13 @@ public:
     CTestSite(const CTestSite&) = delete;
     CTestSite& operator=(const CTestSite&) = delete;
 
-    // strPath begins with "/". Replaces an earlier file of the same path.
+    // strPath begins with "/". Replaces an earlier file of the same path; every file added
+    // gets an ETag and a Last-Modified of its own, so a replaced file is seen as changed.
     void AddFile(const std::string& strPath, std::string strContent);
+    // Which validators the file's responses carry (both by default). Call before requests.
+    void SetValidators(const std::string& strPath, bool bETag, bool bLastModified);
+    // The ETag a file added with AddFile is served with; empty when it has none.
+    std::string ETagOf(const std::string& strPath) const;
     // Binds the listeners and starts serving; false when a port cannot be bound or the
     // certificate cannot be loaded.
     bool Start(const SiteOptions& options);
@@ -74,7 +79,10 @@ public:
     void SetRateLimit(std::int64_t nBytesPerSecond);
 
     std::vector<SiteHit> Hits() const;
+    // Clears the hits and the count of body bytes served.
     void ClearHits();
+    // Body bytes written to clients since the start or the last ClearHits.
+    std::int64_t ServedBytes() const;
 
 private:
     struct ResponsePlan;
@@ -101,6 +109,8 @@ private:
     FaultBudget m_siteFault;
     std::map<std::string, FaultBudget> m_mapPathFaults;
     std::vector<SiteHit> m_hits;
+    std::int64_t m_nServedBytes = 0;
+    int m_nGeneration = 0;
     CConnectionPacer m_pacer;
     std::vector<std::unique_ptr<httplib::Server>> m_servers;
     std::vector<std::thread> m_listenThreads;
