@@ -73,6 +73,11 @@ bool IsTrue(const wchar_t* pValue)
 void CUIManager::SetInitSize(int cx, int cy)
 {
     m_szInitWindowSize = SIZE{cx, cy};
+    // While the skin is being built the window takes its size at once, keeping its place.
+    if (m_pRoot == nullptr && m_pHost != nullptr && m_pHost->Exists()) {
+        const RECT rcWindow = m_pHost->GetWindowArea();
+        m_pHost->SetWindowArea(RECT{rcWindow.left, rcWindow.top, rcWindow.left + cx, rcWindow.top + cy});
+    }
 }
 
 void CUIManager::ApplyOpacity(uint8_t nOpacity)
