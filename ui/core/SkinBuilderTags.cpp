@@ -5,10 +5,15 @@
 #include <cwchar>
 #include <vector>
 
+#include "ui/controls/UIButton.h"
 #include "ui/controls/UIContainer.h"
 #include "ui/controls/UIHorizontalLayout.h"
+#include "ui/controls/UILabel.h"
+#include "ui/controls/UIOption.h"
+#include "ui/controls/UIProgress.h"
 #include "ui/controls/UIScrollBar.h"
 #include "ui/controls/UITabLayout.h"
+#include "ui/controls/UIText.h"
 #include "ui/controls/UIVerticalLayout.h"
 #include "ui/core/SkinBuilder.h"
 #include "ui/core/UIControl.h"
@@ -35,6 +40,12 @@ constexpr TagEntry kTagTable[] = {
     {L"HorizontalLayout", Make<CHorizontalLayoutUI>, false},
     {L"HBox", Make<CHorizontalLayoutUI>, false},
     {L"TabLayout", Make<CTabLayoutUI>, false},
+    {L"Label", Make<CLabelUI>, false},
+    {L"Text", Make<CTextUI>, false},
+    {L"Button", Make<CButtonUI>, false},
+    {L"Option", Make<COptionUI>, false},
+    {L"CheckBox", Make<CCheckBoxUI>, false},
+    {L"Progress", Make<CProgressUI>, false},
     {L"ScrollBar", Make<CScrollBarUI>, false},
     // "GifAnim" is the one tag that must match exactly, when its class joins.
 };
