@@ -4,7 +4,6 @@
 #include <cstdint>
 
 enum DownloadEndReaction {
-    kDownloadEnd_None,     // no download ended (kept for callers that track one)
     kDownloadEnd_Success,  // DownloadSuccess: the setup is there to run
     kDownloadEnd_Failed,   // DownloadFailed: the Abort, Retry, Ignore message
 };
