@@ -493,6 +493,22 @@ void CX11WindowHost::MinimizeWindow() {
     SendSize(kSizeMinimized);
 }
 
+// The window manager owns the maximised state where it supports it: ask it to add or remove
+// both maximised directions at once.
+void CX11WindowHost::AskWindowManagerToMaximize(bool bMaximize) {
+    const Atoms& atoms = m_connection.GetAtoms();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m_window;
+    event.xclient.message_type = atoms.netWmState;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = bMaximize ? 1 : 0;  // add or remove
+    event.xclient.data.l[1] = static_cast<long>(atoms.netWmStateMaximizedVert);
+    event.xclient.data.l[2] = static_cast<long>(atoms.netWmStateMaximizedHorz);
+    event.xclient.data.l[3] = 1;
+    XSendEvent(m_pDisplay, m_connection.GetRoot(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
 void CX11WindowHost::MaximizeWindow() {
     if (m_pParent || m_bPopup) return;
     if (m_bMinimized) RestoreWindow();
@@ -501,17 +517,7 @@ void CX11WindowHost::MaximizeWindow() {
     m_bMaximized = true;
     const Atoms& atoms = m_connection.GetAtoms();
     if (m_bMapped && m_connection.WindowManagerSupports(atoms.netWmStateMaximizedVert)) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = m_window;
-        event.xclient.message_type = atoms.netWmState;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 1;  // add
-        event.xclient.data.l[1] = static_cast<long>(atoms.netWmStateMaximizedVert);
-        event.xclient.data.l[2] = static_cast<long>(atoms.netWmStateMaximizedHorz);
-        event.xclient.data.l[3] = 1;
-        XSendEvent(m_pDisplay, m_connection.GetRoot(), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &event);
+        AskWindowManagerToMaximize(true);
         return;
     }
     SetWindowArea(GetWorkArea());
@@ -533,17 +539,7 @@ void CX11WindowHost::RestoreWindow() {
     m_bMaximized = false;
     const Atoms& atoms = m_connection.GetAtoms();
     if (m_connection.WindowManagerSupports(atoms.netWmStateMaximizedVert)) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = m_window;
-        event.xclient.message_type = atoms.netWmState;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 0;  // remove
-        event.xclient.data.l[1] = static_cast<long>(atoms.netWmStateMaximizedVert);
-        event.xclient.data.l[2] = static_cast<long>(atoms.netWmStateMaximizedHorz);
-        event.xclient.data.l[3] = 1;
-        XSendEvent(m_pDisplay, m_connection.GetRoot(), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &event);
+        AskWindowManagerToMaximize(false);
     }
     SetWindowArea(m_rcRestore);
 }

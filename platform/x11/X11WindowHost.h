@@ -115,6 +115,7 @@ private:
 
     void MinimizeWindow();
     void MaximizeWindow();
+    void AskWindowManagerToMaximize(bool bMaximize);
     void RestoreWindow();
     void MapAndFocus(bool bActivate);
 
