@@ -35,6 +35,9 @@ constexpr std::int64_t kMinSplitBytes = 1024 * 1024;
 constexpr std::int64_t kMinKeptBytes = 256 * 1024;
 constexpr double kMinSecondsLeftToSplit = 0.25;
 constexpr double kMinSecondsForRate = 0.2;
+// The hashing thread reads this much at a time and looks for new gap-free bytes this often.
+constexpr std::int64_t kHashReadBytes = 256 * 1024;
+constexpr auto kHashPollInterval = std::chrono::milliseconds(10);
 
 // "bytes first-last/total" of a partial response; total is -1 when given as "*".
 bool ParseContentRange(const std::string& strValue, std::int64_t& nFirst, std::int64_t& nLast, std::int64_t& nTotal) {
@@ -86,11 +89,27 @@ bool CHttpDownload::DownLoadContent() {
     m_bRangesDone = false;
     std::thread checkpoints;
     if (m_pJournal) checkpoints = std::thread(&CHttpDownload::RunCheckpoints, this);
+    m_bStopHashing = false;
+    std::thread hasher;
+    if (!m_strExpectedSha256.empty()) {
+        try {
+            hasher = std::thread(&CHttpDownload::HashWhileFetching, this);
+        } catch (const std::system_error&) {
+            // The check at the end hashes the whole file then.
+        }
+    }
     std::vector<std::thread> threads;
     bool bAllStarted = true;
+    // Every thread's own range is taken before the first thread may look for more work.
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (std::int32_t i = 0; i < nThreads; ++i) m_tasks[static_cast<std::size_t>(i)].bTaken = true;
+    }
     for (std::int32_t i = 0; i < nThreads; ++i) {
         DownloadTask& task = m_tasks[static_cast<std::size_t>(i)];
-        task.bTaken = true;
+        // Once its thread runs, another thread may shorten the range.
+        std::int64_t nStart = task.nStart;
+        std::int64_t nLength = task.nLength;
         try {
             threads.emplace_back(&CHttpDownload::DownloadThreadProc, &task);
         } catch (const std::system_error&) {
@@ -99,8 +118,8 @@ bool CHttpDownload::DownLoadContent() {
             bAllStarted = false;
             break;
         }
-        DebugPrint("[%d] %lld ~ %lld,length = %lld\n", task.nIndex, AsLong(task.nStart),
-                   AsLong(task.nStart + task.nLength - 1), AsLong(task.nLength));
+        DebugPrint("[%d] %lld ~ %lld,length = %lld\n", task.nIndex, AsLong(nStart), AsLong(nStart + nLength - 1),
+                   AsLong(nLength));
     }
     // These records name the wait as readers of the log know it, though threads are joined here.
     LOG_INFO("WaitForMultipleObjects...\n");
@@ -109,6 +128,14 @@ bool CHttpDownload::DownLoadContent() {
 
     bool bResult = bAllStarted;
     for (const DownloadTask& task : m_tasks) bResult = bResult && task.bResult;
+    if (hasher.joinable()) {
+        {
+            std::lock_guard<std::mutex> guard(m_hashLock);
+            m_bStopHashing = true;
+        }
+        m_hashWake.notify_all();
+        hasher.join();
+    }
     if (checkpoints.joinable()) {
         {
             std::lock_guard<std::mutex> guard(m_journalLock);
@@ -499,7 +526,6 @@ bool CHttpDownload::ReadUrlContent(CBaseRequest* pRequest, DownloadTask* pTask) 
             break;
         }
         if (nCount > 0) {
-            HashInOrder(nAt, pBytes, nCount);
             pTask->nDone += nCount;
             pTask->nAttemptBytes += nCount;
             nDownloadedSize += nCount;
@@ -527,10 +553,47 @@ bool CHttpDownload::ReadUrlContent(CBaseRequest* pRequest, DownloadTask* pTask) 
     return false;
 }
 
-// Called under the lock for every chunk written: a chunk that continues the hashed beginning of
-// the file joins the digest at once.
-void CHttpDownload::HashInOrder(std::int64_t nOffset, const char* pBytes, std::int64_t nCount) {
-    if (m_strExpectedSha256.empty() || nOffset != m_nHashedUpTo) return;
-    m_prefixDigest.Update(pBytes, static_cast<std::size_t>(nCount));
-    m_nHashedUpTo += nCount;
+// The bytes from the file's start up to its first byte not yet on disk.
+std::int64_t CHttpDownload::ContiguousBytesOnDisk() {
+    std::vector<JournalPiece> pieces;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (const DownloadTask& task : m_tasks) pieces.push_back({task.nStart, task.nLength, task.nDone});
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const JournalPiece& a, const JournalPiece& b) { return a.nStart < b.nStart; });
+    std::int64_t nEnd = 0;
+    for (const JournalPiece& piece : pieces) {
+        if (piece.nStart != nEnd) break;
+        nEnd += piece.nDone;
+        if (piece.nDone < piece.nLength) break;
+    }
+    return nEnd;
+}
+
+// SHA-256 is sequential, so only the file's gap-free beginning can be hashed before the end;
+// doing it here leaves the check at the end only what arrived last. A failed read leaves the
+// rest to that check.
+void CHttpDownload::HashWhileFetching() {
+    platform::CDataFile file;
+    if (!file.Open(SavePath(), true)) return;
+    std::unique_ptr<char[]> buffer(new char[kHashReadBytes]);
+    std::unique_lock<std::mutex> guard(m_hashLock);
+    while (!m_bStopHashing) {
+        guard.unlock();
+        std::int64_t nEnd = ContiguousBytesOnDisk();
+        bool bFailed = false;
+        while (m_nHashedUpTo < nEnd && !m_bStopHashing) {
+            auto nWant = static_cast<std::size_t>(std::min<std::int64_t>(kHashReadBytes, nEnd - m_nHashedUpTo));
+            std::int64_t nRead = file.ReadAt(m_nHashedUpTo, buffer.get(), nWant);
+            if (nRead <= 0) {
+                bFailed = true;
+                break;
+            }
+            m_prefixDigest.Update(buffer.get(), static_cast<std::size_t>(nRead));
+            m_nHashedUpTo += nRead;
+        }
+        guard.lock();
+        if (bFailed) break;
+        m_hashWake.wait_for(guard, kHashPollInterval, [this] { return m_bStopHashing.load(); });
+    }
 }

@@ -132,7 +132,8 @@ private:
     void Checkpoint();
     int CheckCompleteFile();
     bool HashMatches(const std::string& strExpected);
-    void HashInOrder(std::int64_t nOffset, const char* pBytes, std::int64_t nCount);
+    void HashWhileFetching();
+    std::int64_t ContiguousBytesOnDisk();
     void RemoveSavedFile();
     void RemoveJournal();
     bool CanResumeLater() const;
@@ -156,10 +157,14 @@ private:
     std::condition_variable m_checkpointWake;
     bool m_bRangesDone = false;
     CResumeJournal* m_pJournal = nullptr;
-    // The file's first m_nHashedUpTo bytes, hashed as they were written (under the lock), so
+    // The file's first m_nHashedUpTo bytes, hashed by a thread of their own while the rest is
+    // still being fetched (read back as soon as they are on disk without a gap), so
     // that the check at the end reads only the rest back.
     platform::CSha256 m_prefixDigest;
     std::int64_t m_nHashedUpTo = 0;
+    std::mutex m_hashLock;
+    std::condition_variable m_hashWake;
+    std::atomic<bool> m_bStopHashing{false};
 };
 
 // One range: the bytes [nStart, nStart + nLength) of the file, of which the first nDone are on

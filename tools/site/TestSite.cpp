@@ -204,6 +204,9 @@ bool CTestSite::StartListener(httplib::Server& server, int nPort) {
     // Up to 64 ranges of one download connect at once; the default pool would queue them.
     server.new_task_queue = [] { return new httplib::ThreadPool(80); };
     server.set_keep_alive_timeout(2);
+    // As web servers do: a response's head and body pieces go out at once, not after the
+    // client's delayed acknowledgement of the previous piece.
+    server.set_tcp_nodelay(true);
     if (!server.bind_to_port(m_options.strAddress, nPort)) return false;
     m_listenThreads.emplace_back([&server] { server.listen_after_bind(); });
     // The library's stop() does nothing until the loop runs, so a Stop right after Start
