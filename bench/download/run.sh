@@ -2,7 +2,8 @@
 # Download benchmark against the local site, inside private network and mount namespaces:
 # a file of NORVANE_BENCH_SIZE_MB MiB (256) with every connection limited to
 # NORVANE_BENCH_RATE bytes/s (20,000,000), fetched in 5 ranges by our downloader (checking the
-# file's SHA-256, as the pack's key asks), by aria2c -x5 -s5 -k1M and by curl in one stream;
+# file's SHA-256, as the pack's key asks, and without), by aria2c -x5 -s5 -k1M, by five curl
+# processes fetching one equal range each, and by curl in one stream;
 # then the same without a limit, ours once with the check and once without.
 # The uneven case: a file of NORVANE_BENCH_UNEVEN_MB MiB (128) where the connection that starts
 # at byte 0 gets a quarter of the others' rate (NORVANE_BENCH_SLOW_RATE, 5,000,000 B/s), against
@@ -86,6 +87,22 @@ run_aria2() {
   check "$work/out/aria.bin"
   elapsed "$t0" "$t1"
 }
+run_five_curls() {  # five curl processes at once, one equal range each; prints seconds
+  local t0 t1 chunk=$((bytes / 5)) i first last pids=()
+  t0=$(now)
+  for i in 0 1 2 3 4; do
+    first=$((i * chunk))
+    last=$((i == 4 ? bytes - 1 : first + chunk - 1))
+    curl -sf -r "$first-$last" -o "$work/out/part$i" "$url" &
+    pids+=($!)
+  done
+  for i in "${pids[@]}"; do wait "$i"; done
+  t1=$(now)
+  cat "$work/out/part"{0,1,2,3,4} > "$work/out/five.bin"
+  rm -f "$work/out/part"{0,1,2,3,4}
+  check "$work/out/five.bin"
+  elapsed "$t0" "$t1"
+}
 run_curl() {
   local t0 t1
   t0=$(now)
@@ -104,6 +121,7 @@ if has_case even; then
   rss_throttled=$(cat "$work/ours.rss")
   t_ours_nocheck=$(run_ours)
   t_aria=$(run_aria2)
+  t_five=$(run_five_curls)
   t_curl=$(run_curl)
   printf 'file %d bytes, per-connection limit %d B/s, ideal for 5 ranges %.3f s\n' "$bytes" "$rate" "$ideal"
   printf 'throttled  ours (SHA-256 checked) %.3f s (%.3fx ideal)  ours unchecked %.3f s (%.3fx)  aria2c %.3f s (%.3fx ideal)  curl %.3f s (%.3fx ideal)\n' \
@@ -111,6 +129,8 @@ if has_case even; then
     "$t_aria" "$(calc "$t_aria / $ideal")" "$t_curl" "$(calc "$t_curl / $ideal")"
   printf 'throttled  ours / aria2c = %.3f (checked), %.3f (unchecked)\n' "$(calc "$t_ours / $t_aria")" \
     "$(calc "$t_ours_nocheck / $t_aria")"
+  printf 'throttled  five curl processes, one range each, %.3f s (%.3fx ideal); ours / them = %.3f (checked), %.3f (unchecked)\n' \
+    "$t_five" "$(calc "$t_five / $ideal")" "$(calc "$t_ours / $t_five")" "$(calc "$t_ours_nocheck / $t_five")"
   printf 'peak RSS   ours %.1f MiB throttled\n' "$(calc "$rss_throttled / 1024")"
 fi
 
