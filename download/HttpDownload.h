@@ -22,17 +22,17 @@
 //     estimated end (bytes left / its current attempt's rate; a range between attempts counts
 //     as not moving at all);
 //   - the bytes left are shared in proportion to the two connections' rates, so that both end
-//     together (half each while a rate is not known yet); the slow side keeps at least 256 KiB,
-//     enough for what is already on its way to it;
+//     together (half each while a rate is not known yet); the slow side keeps at least 256 KiB;
 //   - nothing is split off when the far part would be under 1 MiB, or when the range would end
-//     within a quarter of a second anyway: ranges that run at similar speeds are never split,
-//     and their requests stay exactly the equal ranges;
+//     within a quarter of a second anyway: ranges that run at similar speeds end within that
+//     of each other, so they are not split and their requests stay exactly the equal ranges;
 //   - a thread never holds more than one connection, so there are never more connections than
 //     ranges asked for; a thread whose range failed for good takes no more work.
 // The shortened range's request still names its old end: its thread writes up to the new end,
-// drops the rest and closes that transfer. The far part is a range of its own from then on,
-// with its own attempts, records and journal entry. Pieces left by an earlier run are taken by
-// free threads before anything is split.
+// drops the rest and closes that transfer, so what the server had already sent beyond the new
+// end (at most what the socket buffers held) is never written. The far part is a range of its
+// own from then on, with its own attempts, records and journal entry. Pieces left by an earlier
+// run are taken by free threads before anything is split.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
