@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,8 @@ constexpr int kPostsPerWorker = 2000;
 
 class CPostedWindow : public WindowImplBase {
 public:
+    // The window closes itself after this many posts.
+    int nCloseAfter = kWorkers * kPostsPerWorker;
     std::vector<int> lastSeen = std::vector<int>(kWorkers, -1);
     int nReceived = 0;
     int nOutOfOrder = 0;
@@ -51,7 +54,7 @@ protected:
         } else {
             lastSeen[static_cast<size_t>(nWorker)] = nSequence;
         }
-        if (++nReceived == kWorkers * kPostsPerWorker) {
+        if (++nReceived == nCloseAfter) {
             Close(5);
         }
         return 0;
@@ -84,5 +87,39 @@ TEST(WindowPosts, WorkersPostingInALoopReachTheWindowThreadInOrder)
     EXPECT_EQ(window.nOutOfOrder, 0);
     EXPECT_EQ(window.nWrongThread, 0);
     EXPECT_EQ(window.GetHost(), nullptr);
+    EXPECT_EQ(x11::X11ErrorCount(), nErrorsBefore);
+}
+
+TEST(WindowPosts, WorkersStillPostingWhileTheWindowClosesAreRefusedCleanly)
+{
+    if (!xvfbtest::CXvfbEnvironment::Running()) GTEST_SKIP() << "no Xvfb";
+    const size_t nErrorsBefore = x11::X11ErrorCount();
+    CPostedWindow window;
+    window.nCloseAfter = 3000;
+    ASSERT_NE(window.Create(nullptr, L"Posts", kWindowStylePopup, 0), nullptr);
+    std::atomic<bool> bStop{false};
+    std::atomic<int> nRefused{0};
+    std::vector<std::thread> workers;
+    for (int nWorker = 0; nWorker < kWorkers; ++nWorker) {
+        workers.emplace_back([&, nWorker] {
+            for (int i = 0; !bStop.load(); ++i) {
+                if (!window.PostMsg(kWorkerMessage, static_cast<uintptr_t>(nWorker), i)) {
+                    ++nRefused;
+                    return;
+                }
+                if (i % 64 == 0) std::this_thread::yield();
+            }
+        });
+    }
+    const intptr_t nResult = window.ShowModal();
+    // The workers go on posting to the window that has gone until they are told to stop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bStop = true;
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(nResult, 5);
+    EXPECT_EQ(window.GetHost(), nullptr);
+    EXPECT_GE(window.nReceived, 3000);
+    EXPECT_EQ(window.nOutOfOrder, 0);
+    EXPECT_EQ(window.nWrongThread, 0);
     EXPECT_EQ(x11::X11ErrorCount(), nErrorsBefore);
 }
