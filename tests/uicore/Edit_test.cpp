@@ -58,13 +58,16 @@ protected:
     CFakeWindowHost* Child() { return host.LastChild(); }
     void Type(const std::wstring& strText)
     {
-        for (wchar_t ch : strText) Child()->Char(static_cast<char32_t>(ch));
+        for (wchar_t ch : strText) {
+            if (Child() != nullptr) Child()->Char(static_cast<char32_t>(ch));
+        }
     }
+    // The editor may close while handling the key; the state is set on the window it has.
     void Key(uint32_t nKey, uint32_t dwState = 0)
     {
         Child()->SetKeyState(dwState);
         Child()->KeyDown(nKey);
-        Child()->SetKeyState(0);
+        if (Child() != nullptr) Child()->SetKeyState(0);
     }
     int Count(const std::string& strLine) const
     {
