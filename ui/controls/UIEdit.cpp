@@ -120,7 +120,7 @@ void CEditUI::OpenEditor(bool bFromFocus)
 
 void CEditUI::CloseEditor()
 {
-    if (m_pWindow != nullptr) m_pWindow->Close();
+    if (m_pWindow != nullptr) m_pWindow->DestroyEditor();
 }
 
 void CEditUI::PlaceEditor()

@@ -20,26 +20,19 @@ CEditWnd* CEditWnd::Open(CEditUI* pOwner, const RECT& rc)
     if (pParent == nullptr) return nullptr;
     auto* pWindow = new CEditWnd(pOwner);
     pOwner->m_pWindow = pWindow;
-    HostWindowParams params;
-    params.rc = IsRectEmpty(rc) ? RECT{rc.left, rc.top, rc.left + 1, rc.top + 1} : rc;
-    params.bVisible = false;
     pWindow->m_rcInParent = rc;
     pWindow->m_bCreating = true;
-    pWindow->m_pHost = pParent->CreateChildHost(*pWindow, params);
+    const RECT rcWindow = IsRectEmpty(rc) ? RECT{rc.left, rc.top, rc.left + 1, rc.top + 1} : rc;
+    IWindowHost* pHost = pWindow->Create(pParent, nullptr, kWindowStyleChild, 0, rcWindow);
     pWindow->m_bCreating = false;
-    if (!pWindow->m_pHost || pWindow->m_bGone) {
-        if (pOwner->m_pWindow == pWindow) pOwner->m_pWindow = nullptr;
-        if (pManager != nullptr && pWindow->m_pHost) pManager->UnregisterChildWindow(pWindow->m_pHost->GetId());
+    if (pHost == nullptr || pWindow->m_bGone) {
+        pWindow->Detach(pHost);
         delete pWindow;
         return nullptr;
     }
     pWindow->TakeOwnerSettings();
-    if (IsRectEmpty(rc)) {
-        pWindow->m_pHost->Show(HostShowCommand::kHide);
-    } else {
-        pWindow->m_pHost->Show(HostShowCommand::kShowNoActivate);
-    }
-    pWindow->m_pHost->FocusWindow();
+    pHost->Show(IsRectEmpty(rc) ? HostShowCommand::kHide : HostShowCommand::kShowNoActivate);
+    pHost->FocusWindow();
     if (pOwner->IsAutoSelAll()) {
         pWindow->m_buffer.SelectAll();
     } else {
@@ -49,7 +42,18 @@ CEditWnd* CEditWnd::Open(CEditUI* pOwner, const RECT& rc)
     return pWindow;
 }
 
-HostWindowId CEditWnd::GetId() const { return m_pHost ? m_pHost->GetId() : 0; }
+const wchar_t* CEditWnd::ClassName() const { return L"EditWnd"; }
+
+// Our window has no system class below it to ask for double clicks, so it asks itself.
+uint32_t CEditWnd::ClassStyle() const { return kClassStyleDoubleClicks; }
+
+std::unique_ptr<IWindowHost> CEditWnd::MakeHost(const HostWindowParams& params)
+{
+    if (params.pParent == nullptr) return nullptr;
+    return params.pParent->CreateChildHost(*this, params);
+}
+
+HostWindowId CEditWnd::GetId() const { return GetHost() != nullptr ? GetHost()->GetId() : 0; }
 
 void CEditWnd::TakeOwnerSettings()
 {
@@ -58,45 +62,51 @@ void CEditWnd::TakeOwnerSettings()
     m_bPassword = m_pOwner->IsPasswordMode();
     m_buffer.SetText(m_pOwner->GetText().View());
     m_bReadOnly = m_pOwner->IsReadOnly();
-    m_pHost->EnableInput(m_pOwner->IsEnabled());
+    GetHost()->EnableInput(m_pOwner->IsEnabled());
 }
 
-void CEditWnd::Close()
+void CEditWnd::DestroyEditor()
 {
-    if (m_pHost && m_pHost->Exists()) {
-        m_pHost->Destroy();  // ends in OnWindowGone, which deletes this object
+    if (GetHost() != nullptr && GetHost()->Exists()) {
+        GetHost()->Destroy();  // ends in OnWindowGone, which deletes this object
         return;
     }
-    OnWindowGone();
+    Detach(GetHost());
+    delete this;
 }
 
-void CEditWnd::OnWindowGone()
+void CEditWnd::Detach(IWindowHost*)
+{
+    if (m_pOwner == nullptr) return;
+    CUIManager* pManager = m_pOwner->GetManager();
+    if (pManager != nullptr && m_id != 0) pManager->UnregisterChildWindow(m_id);
+    if (m_pOwner->m_pWindow == this) m_pOwner->EditorGone();
+    m_pOwner = nullptr;
+}
+
+void CEditWnd::OnWindowGone(IWindowHost* pWindow)
 {
     if (m_bGone) return;
     m_bGone = true;
-    if (m_pOwner != nullptr) {
-        CUIManager* pManager = m_pOwner->GetManager();
-        if (pManager != nullptr && m_pHost) pManager->UnregisterChildWindow(m_pHost->GetId());
-        if (m_pOwner->m_pWindow == this) m_pOwner->EditorGone();
-        m_pOwner = nullptr;
-    }
+    Detach(pWindow);
     // While the window is still being made, Open cleans up.
     if (!m_bCreating) delete this;
 }
 
 void CEditWnd::PlaceAt(const RECT& rc)
 {
-    if (!m_pHost) return;
+    IWindowHost* pHost = GetHost();
+    if (pHost == nullptr) return;
     m_rcInParent = rc;
     if (IsRectEmpty(rc)) {
-        m_pHost->Show(HostShowCommand::kHide);
+        pHost->Show(HostShowCommand::kHide);
         return;
     }
     // The seam places every window in screen coordinates.
-    IWindowHost* pParent = m_pHost->GetParentHost();
+    IWindowHost* pParent = pHost->GetParentHost();
     const POINT ptScreen = pParent != nullptr ? pParent->ClientToScreenPoint(POINT{rc.left, rc.top}) : POINT{rc.left, rc.top};
-    m_pHost->SetWindowArea(RECT{ptScreen.x, ptScreen.y, ptScreen.x + RectWidth(rc), ptScreen.y + RectHeight(rc)});
-    m_pHost->Show(HostShowCommand::kShowNoActivate);
+    pHost->SetWindowArea(RECT{ptScreen.x, ptScreen.y, ptScreen.x + RectWidth(rc), ptScreen.y + RectHeight(rc)});
+    pHost->Show(HostShowCommand::kShowNoActivate);
     KeepCaretInView();
     Redraw();
 }
@@ -152,7 +162,7 @@ int CEditWnd::TextWidth() const
 
 int CEditWnd::TextOriginX() const
 {
-    const int nView = ClientWidth(m_pHost.get()) - 1;  // one pixel stays free for the caret
+    const int nView = ClientWidth(GetHost()) - 1;  // one pixel stays free for the caret
     const int nWidth = TextWidth();
     if (nWidth > nView) return -m_nScroll;
     const uint32_t uStyle = m_pOwner != nullptr ? m_pOwner->GetTextStyle() : 0;
@@ -176,7 +186,7 @@ int CEditWnd::IndexAtX(int x) const
 
 void CEditWnd::KeepCaretInView()
 {
-    const int nView = ClientWidth(m_pHost.get()) - 1;
+    const int nView = ClientWidth(GetHost()) - 1;
     const int nWidth = TextWidth();
     if (nWidth <= nView || nView <= 0) {
         m_nScroll = 0;
@@ -190,13 +200,13 @@ void CEditWnd::KeepCaretInView()
 
 void CEditWnd::Redraw()
 {
-    if (m_pHost && m_pHost->Exists()) m_pHost->Invalidate(m_pHost->GetClientArea());
+    if (GetHost() != nullptr && GetHost()->Exists()) GetHost()->Invalidate(GetHost()->GetClientArea());
 }
 
 void CEditWnd::CaretMoved()
 {
     m_bCaretVisible = true;
-    if (m_pHost && m_pHost->Exists()) m_pHost->SetHostTimer(kCaretTimerId, kCaretBlinkMs);
+    if (GetHost() != nullptr && GetHost()->Exists()) GetHost()->SetHostTimer(kCaretTimerId, kCaretBlinkMs);
     KeepCaretInView();
     Redraw();
 }
@@ -389,7 +399,7 @@ void CEditWnd::OnMiddleButton(const HostMessage& msg)
 void CEditWnd::OnKillFocus(const HostMessage& msg)
 {
     m_bCaretVisible = false;
-    if (m_pHost) m_pHost->KillHostTimer(kCaretTimerId);
+    if (GetHost() != nullptr) GetHost()->KillHostTimer(kCaretTimerId);
     CUIManager* pManager = m_pOwner != nullptr ? m_pOwner->GetManager() : nullptr;
     IWindowHost* pParent = pManager != nullptr ? pManager->GetHost() : nullptr;
     const std::shared_ptr<bool> pAlive = m_pAlive;
@@ -397,7 +407,7 @@ void CEditWnd::OnKillFocus(const HostMessage& msg)
         pParent->SendHostMessage(MakeFocusMessage(kMsgKillFocus, msg.hOtherWindow));
         if (!*pAlive) return;
     }
-    Close();
+    DestroyEditor();
 }
 
 void CEditWnd::PaintBackground(CCanvas& canvas, const RECT& rcClient)
@@ -423,8 +433,9 @@ void CEditWnd::PaintBackground(CCanvas& canvas, const RECT& rcClient)
 
 void CEditWnd::Paint(const RECT&)
 {
-    if (!m_pHost || m_pOwner == nullptr) return;
-    const RECT rcClient = m_pHost->GetClientArea();
+    IWindowHost* pHost = GetHost();
+    if (pHost == nullptr || m_pOwner == nullptr) return;
+    const RECT rcClient = pHost->GetClientArea();
     const int nWidth = std::max(1, RectWidth(rcClient));
     const int nHeight = std::max(1, RectHeight(rcClient));
     if (!m_pBitmap || m_pBitmap->Width() != nWidth || m_pBitmap->Height() != nHeight) {
@@ -463,68 +474,63 @@ void CEditWnd::Paint(const RECT&)
         const int x = x0 + CaretX(m_buffer.Caret());
         canvas.FillRect(RECT{x, 0, x + 1, nHeight}, dwText | 0xFF000000);
     }
-    m_pHost->Present(*m_pBitmap, rcClient);
+    pHost->Present(*m_pBitmap, rcClient);
 }
 
-bool CEditWnd::OnHostMessage(const HostMessage& msg, intptr_t& lResult)
+intptr_t CEditWnd::OnMessage(const HostMessage& msg)
 {
-    lResult = 0;
     switch (msg.nMessage) {
     case kMsgCreate:
-        if (m_pOwner != nullptr && m_pOwner->GetManager() != nullptr && msg.pHost != nullptr) {
-            m_pOwner->GetManager()->RegisterChildWindow(m_pOwner, msg.pHost->GetId());
+        m_id = msg.pHost != nullptr ? msg.pHost->GetId() : 0;
+        if (m_pOwner != nullptr && m_pOwner->GetManager() != nullptr && m_id != 0) {
+            m_pOwner->GetManager()->RegisterChildWindow(m_pOwner, m_id);
         }
-        return false;
+        return DefaultMessage(msg);
     case kMsgPaint:
         Paint(msg.rc);
-        return true;
+        return 0;
     case kMsgEraseBackground:
-        lResult = 1;
-        return true;
+        return 1;
     case kMsgSize:
         KeepCaretInView();
         Redraw();
-        return true;
+        return 0;
     case kMsgSetFocus:
         m_bCaretVisible = true;
-        if (m_pHost) m_pHost->SetHostTimer(kCaretTimerId, kCaretBlinkMs);
+        if (GetHost() != nullptr) GetHost()->SetHostTimer(kCaretTimerId, kCaretBlinkMs);
         Redraw();
-        return true;
+        return 0;
     case kMsgKillFocus:
         OnKillFocus(msg);
-        return true;
+        return 0;
     case kMsgTimer:
-        if (msg.nTimerId != kCaretTimerId) return false;
+        if (msg.nTimerId != kCaretTimerId) return DefaultMessage(msg);
         m_bCaretVisible = !m_bCaretVisible;
         Redraw();
-        return true;
+        return 0;
     case kMsgKeyDown:
         OnKeyDown(msg);
-        return true;
+        return 0;
     case kMsgChar:
         OnChar(msg.chChar, msg.dwKeyState);
-        return true;
+        return 0;
     case kMsgLButtonDown:
     case kMsgLButtonDblClk:
         PressAt(msg.pt, msg.dwKeyState, msg.nMessage == kMsgLButtonDblClk);
-        return true;
+        return 0;
     case kMsgMouseMove:
         if (m_bDragging) DragTo(msg.pt, false);
-        return true;
+        return 0;
     case kMsgLButtonUp:
         if (m_bDragging) DragTo(msg.pt, true);
-        return true;
+        return 0;
     case kMsgMButtonDown:
         OnMiddleButton(msg);
-        return true;
+        return 0;
     case kMsgSetCursor:
-        if (m_pHost) m_pHost->SetCursorShape(HostCursor::kIBeam);
-        lResult = 1;
-        return true;
-    case kMsgNcDestroy:
-        OnWindowGone();
-        return true;
+        if (GetHost() != nullptr) GetHost()->SetCursorShape(HostCursor::kIBeam);
+        return 1;
     default:
-        return false;
+        return DefaultMessage(msg);
     }
 }

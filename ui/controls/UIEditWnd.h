@@ -11,10 +11,11 @@
 #include "platform/WindowHost.h"
 #include "ui/controls/LineEditBuffer.h"
 #include "ui/core/UIString.h"
+#include "ui/core/WindowWnd.h"
 
 class CEditUI;
 
-class CEditWnd : public platform::IWindowHostSink {
+class CEditWnd : public CWindowWnd {
 public:
     static constexpr uint32_t kCaretTimerId = 20;
     static constexpr uint32_t kCaretBlinkMs = 530;
@@ -28,10 +29,9 @@ public:
     CEditWnd(const CEditWnd&) = delete;
     CEditWnd& operator=(const CEditWnd&) = delete;
 
-    platform::IWindowHost* GetHost() const { return m_pHost.get(); }
     platform::HostWindowId GetId() const;
-    // Destroys the window; the object is gone afterwards.
-    void Close();
+    // Destroys the window at once; the object is gone afterwards.
+    void DestroyEditor();
     // Moves over rc, or hides when rc is empty.
     void PlaceAt(const RECT& rc);
 
@@ -50,7 +50,13 @@ public:
     bool IsCaretShown() const { return m_bCaretVisible; }
     int ScrollOffset() const { return m_nScroll; }
 
-    bool OnHostMessage(const platform::HostMessage& msg, intptr_t& lResult) override;
+protected:
+    const wchar_t* ClassName() const override;
+    uint32_t ClassStyle() const override;
+    intptr_t OnMessage(const platform::HostMessage& msg) override;
+    void OnWindowGone(platform::IWindowHost* pWindow) override;
+    // A window of the same kind as the control's window, inside it.
+    std::unique_ptr<platform::IWindowHost> MakeHost(const platform::HostWindowParams& params) override;
 
 private:
     explicit CEditWnd(CEditUI* pOwner);
@@ -62,7 +68,7 @@ private:
     void OnButtonUp();
     void OnMiddleButton(const platform::HostMessage& msg);
     void OnKillFocus(const platform::HostMessage& msg);
-    void OnWindowGone();
+    void Detach(platform::IWindowHost* pWindow);
     void Paint(const RECT& rcPaint);
     void PaintBackground(platform::CCanvas& canvas, const RECT& rcClient);
 
@@ -88,7 +94,7 @@ private:
     void KeepCaretInView();
 
     CEditUI* m_pOwner;
-    std::unique_ptr<platform::IWindowHost> m_pHost;
+    platform::HostWindowId m_id = 0;
     std::unique_ptr<platform::CBitmap> m_pBitmap;
     RECT m_rcInParent{};
     CLineEditBuffer m_buffer;
