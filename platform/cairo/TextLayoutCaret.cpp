@@ -100,7 +100,16 @@ std::vector<TextSpan> TextLineRangeSpans(FontHandle hFont, const wchar_t* pText,
     }
     g_free(pRanges);
     std::sort(spans.begin(), spans.end(), [](const TextSpan& a, const TextSpan& b) { return a.xLeft < b.xLeft; });
-    return spans;
+    // Runs that touch on screen make one piece, so that nothing is painted twice.
+    std::vector<TextSpan> merged;
+    for (const TextSpan& span : spans) {
+        if (!merged.empty() && span.xLeft <= merged.back().xRight) {
+            merged.back().xRight = std::max(merged.back().xRight, span.xRight);
+        } else {
+            merged.push_back(span);
+        }
+    }
+    return merged;
 }
 
 }  // namespace platform
