@@ -5,6 +5,7 @@
 // GoogleTest first: Xlib's macros (None, Bool, Status) would break its templates.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <atomic>
@@ -63,6 +64,72 @@ public:
     }
     int nTextChanged = 0;
     int nReturns = 0;
+};
+
+// Another client that holds the clipboard and answers every request the way it is told to.
+class CHostileOwner {
+public:
+    enum class Answer { kWrongType, kOversized, kLiesAboutFormat };
+
+    explicit CHostileOwner(Answer answer) : m_answer(answer) {
+        m_pDisplay = XOpenDisplay(nullptr);
+        if (!m_pDisplay) return;
+        m_window = XCreateSimpleWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(m_pDisplay, XInternAtom(m_pDisplay, "CLIPBOARD", False), m_window, CurrentTime);
+        XSync(m_pDisplay, False);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~CHostileOwner() {
+        m_bStop = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_pDisplay) XCloseDisplay(m_pDisplay);
+    }
+    int Requests() const { return m_nRequests.load(); }
+
+private:
+    void Serve() {
+        while (!m_bStop) {
+            while (XPending(m_pDisplay) > 0) {
+                XEvent event;
+                XNextEvent(m_pDisplay, &event);
+                if (event.type == SelectionRequest) Reply(event.xselectionrequest);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    void Reply(const XSelectionRequestEvent& request) {
+        ++m_nRequests;
+        if (m_answer == Answer::kWrongType) {
+            const long values[2] = {1, 2};
+            XChangeProperty(m_pDisplay, request.requestor, request.property, XA_INTEGER, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(values), 2);
+        } else if (m_answer == Answer::kLiesAboutFormat) {
+            const long values[2] = {0x41414141, 0x41414141};
+            XChangeProperty(m_pDisplay, request.requestor, request.property, request.target, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(values), 2);
+        } else {
+            // Larger than the reader takes, in one piece.
+            const std::string strHuge(3 * 1024 * 1024, 'x');
+            XChangeProperty(m_pDisplay, request.requestor, request.property, request.target, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(strHuge.data()), static_cast<int>(strHuge.size()));
+        }
+        XSelectionEvent answer{};
+        answer.type = SelectionNotify;
+        answer.requestor = request.requestor;
+        answer.selection = request.selection;
+        answer.target = request.target;
+        answer.property = request.property;
+        answer.time = request.time;
+        XSendEvent(m_pDisplay, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&answer));
+        XFlush(m_pDisplay);
+    }
+
+    Answer m_answer;
+    Display* m_pDisplay = nullptr;
+    ::Window m_window = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_nRequests{0};
 };
 
 class EditX11 : public ::testing::Test {
@@ -281,6 +348,40 @@ TEST_F(EditX11, ClipboardHolderThatNeverAnswersIsWaitedForOnlyBriefly) {
     PumpFor(1500);
     EXPECT_EQ(Text(), L"same");
     XCloseDisplay(pSilent);
+}
+
+struct HostileCase {
+    const char* pName;
+    CHostileOwner::Answer answer;
+};
+
+class EditX11Hostile : public EditX11, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(EditX11Hostile, AnswerIsRefusedAndTheFieldKeepsItsText) {
+    CHostileOwner owner(GetParam().answer);
+    pEdit->SetText(L"mine");
+    ClickField();
+    Xdotool("key ctrl+v");
+    EXPECT_TRUE(PumpUntil([&] { return owner.Requests() > 0; }));
+    PumpFor(500);
+    EXPECT_EQ(Text(), L"mine");
+    TypeWhilePumping("!");
+    EXPECT_EQ(Text(), L"mine!");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditX11Hostile,
+                         ::testing::Values(HostileCase{"wrongType", CHostileOwner::Answer::kWrongType},
+                                           HostileCase{"oversized", CHostileOwner::Answer::kOversized},
+                                           HostileCase{"wrongFormat", CHostileOwner::Answer::kLiesAboutFormat}),
+                         [](const auto& info) { return std::string(info.param.pName); });
+
+TEST_F(EditX11, ClipboardWithoutTextPastesNothing) {
+    CaptureOutput("printf 'PNG' | xclip -selection clipboard -t image/png -i >/dev/null 2>&1");
+    pEdit->SetText(L"mine");
+    ClickField();
+    Xdotool("key ctrl+v");
+    PumpFor(800);
+    EXPECT_EQ(Text(), L"mine");
 }
 
 TEST_F(EditX11, ArabicTypedThroughTheKeyboardIsKeptInLogicalOrder) {

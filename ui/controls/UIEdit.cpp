@@ -326,7 +326,9 @@ void CEditUI::PaintStateImage(platform::CCanvas& canvas)
 void CEditUI::PaintText(platform::CCanvas& canvas)
 {
     TakeDefaultColors();
-    if (m_strText.IsEmpty()) return;
+    // An open editor shows the text itself; what lies under a see-through editor is the field
+    // without its text.
+    if (m_strText.IsEmpty() || m_pWindow != nullptr) return;
     RECT rc = TextRect();
     const CUIString strShown = DisplayText();
     CRenderKit::DrawPlainText(&canvas, m_pManager, rc, strShown.GetData(),
