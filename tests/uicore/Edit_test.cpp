@@ -296,6 +296,17 @@ TEST_F(EditTest, CutCopyAndPasteGoThroughTheClipboard)
     EXPECT_EQ(Text(), L"memecut ");
 }
 
+TEST_F(EditTest, MiddleButtonPastesThePrimarySelectionWhereItPoints)
+{
+    pEdit->SetText(L"ab");
+    Start();
+    Open();
+    platform::OfferClipboardText(platform::ClipboardSelection::kPrimary, L"X\n");
+    platform::HostMessage press = platform::MakeMouseMessage(platform::kMsgMButtonDown, POINT{0, 3}, POINT{0, 3}, 0);
+    Child()->Deliver(press);
+    EXPECT_EQ(Text(), L"Xab");
+}
+
 TEST_F(EditTest, RightToLeftArrowsMoveTheWayTheReaderSees)
 {
     const std::wstring strArabic = L"\x0633\x0644\x0627\x0645";  // four letters
