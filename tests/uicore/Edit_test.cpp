@@ -507,7 +507,7 @@ TEST_F(EditTest, StatesFollowHoverFocusAndEnabling)
     EXPECT_EQ(pEdit->GetBehaviourFlags(), kBehaviourTabStop | kBehaviourSetCursor);
 }
 
-TEST_F(EditTest, SkinTagMakesAnEditWithItsAttributes)
+TEST(EditSkin, TagMakesAnEditWithItsAttributes)
 {
     CSkinBuilder builder;
     CControlUI* pControl = builder.Create(
