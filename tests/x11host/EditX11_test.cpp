@@ -163,7 +163,10 @@ protected:
         pRoot->Add(pButton);
         pManager->AttachRoot(pRoot);
         pHost->Invalidate(pHost->GetClientArea());
-        PumpUntil([&] { return pHost->HasFocus(); });
+        // Mapped, focused and painted once (the first paint loads the fonts, which takes a while
+        // on a sanitizer build): a late focus on mapping would otherwise take the keyboard away
+        // from an editor opened meanwhile.
+        ASSERT_TRUE(PumpUntil([&] { return pHost->HasFocus() && pManager->GetOffscreenBitmap() != nullptr; }, 20000));
         pManager->FocusControl(nullptr, false);
         PumpFor(100);
     }
@@ -226,11 +229,13 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return pEdit->GetEditor() != nullptr && pEdit->GetEditor()->GetHost()->HasFocus(); }))
             << "the editor did not open with the focus";
     }
-    void TypeWhilePumping(const std::string& strUtf8) {
+    // Answers once the field holds the expected text (keys may still be queued when the tool
+    // ends, on a slow build), or after a few seconds.
+    void TypeWhilePumping(const std::string& strUtf8, const std::wstring& strExpected) {
         // The tool binds characters missing from the keymap to a spare key while it types them,
         // so the window must read the keys as they come.
         RunWhilePumping("xdotool type --delay 60 '" + strUtf8 + "'", 15000);
-        PumpFor(150);
+        PumpUntil([&] { return Text() == strExpected; }, 5000);
     }
 
     std::unique_ptr<CUIManager> pManager;
@@ -244,7 +249,7 @@ protected:
 
 TEST_F(EditX11, TypingGoesIntoTheField) {
     ClickField();
-    TypeWhilePumping("hello world");
+    TypeWhilePumping("hello world", L"hello world");
     EXPECT_EQ(Text(), L"hello world");
     EXPECT_EQ(notes.nTextChanged, 11);
     Screenshot("edit-typed.png");
@@ -325,7 +330,7 @@ TEST_F(EditX11, TooLargeClipboardIsRefusedAndTheFieldStaysUsable) {
     Xdotool("key ctrl+v");
     PumpFor(1500);
     EXPECT_EQ(Text(), L"keep");
-    TypeWhilePumping("!");
+    TypeWhilePumping("!", L"keep!");
     EXPECT_EQ(Text(), L"keep!");
 }
 
@@ -365,7 +370,7 @@ TEST_P(EditX11Hostile, AnswerIsRefusedAndTheFieldKeepsItsText) {
     EXPECT_TRUE(PumpUntil([&] { return owner.Requests() > 0; }));
     PumpFor(500);
     EXPECT_EQ(Text(), L"mine");
-    TypeWhilePumping("!");
+    TypeWhilePumping("!", L"mine!");
     EXPECT_EQ(Text(), L"mine!");
 }
 
@@ -387,20 +392,20 @@ TEST_F(EditX11, ClipboardWithoutTextPastesNothing) {
 TEST_F(EditX11, ArabicTypedThroughTheKeyboardIsKeptInLogicalOrder) {
     pEdit->SetTextStyle(pEdit->GetTextStyle() | DT_RTLREADING | DT_RIGHT);
     ClickField();
-    TypeWhilePumping("\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85");  // four Arabic letters
+    TypeWhilePumping("\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", L"\x0633\x0644\x0627\x0645");  // four Arabic letters
     EXPECT_EQ(Text(), L"\x0633\x0644\x0627\x0645");
     // The caret stands after the last letter typed, at the left end of the right-to-left text.
     EXPECT_EQ(pEdit->GetEditor()->Buffer().Caret(), 4);
     Xdotool("key Right");
     EXPECT_TRUE(PumpUntil([&] { return pEdit->GetEditor()->Buffer().Caret() == 3; }));
-    TypeWhilePumping("\xD8\xA8");
+    TypeWhilePumping("\xD8\xA8", L"\x0633\x0644\x0627\x0628\x0645");
     EXPECT_EQ(Text(), L"\x0633\x0644\x0627\x0628\x0645");
     Screenshot("edit-arabic.png");
 }
 
 TEST_F(EditX11, ClickingElsewhereClosesTheEditorAndTheFieldShowsItsText) {
     ClickField();
-    TypeWhilePumping("abc");
+    TypeWhilePumping("abc", L"abc");
     const RECT& rcButton = pButton->GetRect();
     Xdotool("mousemove " + Screen(kLeft + rcButton.left + 10, kTop + rcButton.top + 10) + " click 1");
     EXPECT_TRUE(PumpUntil([&] { return pEdit->GetEditor() == nullptr; }));
