@@ -33,6 +33,7 @@ CInstallFlow::~CInstallFlow() { Shutdown(); }
 
 void CInstallFlow::Configure(const InstallFlowSettings& settings) {
     m_settings = settings;
+    SetPathText(settings.strInstallPath);
     m_banners.SetFolder(m_language.GetFolder() + m_language.GetLanguageName() + L"/");
 }
 
@@ -78,13 +79,39 @@ void CInstallFlow::SetTip(const std::wstring& strText) {
     if (COptionUI* pFold = FindOption(m_pm, L"chk_fold")) pFold->SetSelected(true, true);
 }
 
+void CInstallFlow::OnFoldChanged() {
+    CControlUI* pBottom = FindControl(m_pm, L"bottomLayout");
+    COptionUI* pFold = FindOption(m_pm, L"chk_fold");
+    if (pBottom == nullptr || pFold == nullptr) return;
+    const bool bUnfold = pFold->IsSelected();
+    // Selecting the box again with notification must not grow the window twice.
+    if (pBottom->IsVisible() == bUnfold) return;
+    pBottom->ApplyAttribute(L"visible", bUnfold ? L"true" : L"false");
+    m_window.ResizeClientHeightBy(bUnfold ? kCustomAreaHeight : -kCustomAreaHeight);
+}
+
+void CInstallFlow::OnAgreeChanged() {
+    COptionUI* pAgree = FindOption(m_pm, L"chk_agree");
+    CControlUI* pInstall = FindControl(m_pm, L"btn_install");
+    if (pAgree == nullptr || pInstall == nullptr) return;
+    pInstall->SetEnabled(pAgree->IsSelected());
+}
+
+void CInstallFlow::SetPathText(const std::wstring& strFolder) {
+    m_strPathText = strFolder;
+    if (CControlUI* pEdit = FindControl(m_pm, L"edit_path")) pEdit->SetText(strFolder.c_str());
+}
+
+std::wstring CInstallFlow::GetPathText() const {
+    if (CControlUI* pEdit = FindControl(m_pm, L"edit_path")) return pEdit->GetText().GetData();
+    return m_strPathText;
+}
+
 void CInstallFlow::OnClickInstall() {
     if (m_nState != kWindow_Init) return;
     LOG_INFO("OnClickInstall");
     SetTip(L"");
-    CControlUI* pEdit = FindControl(m_pm, L"edit_path");
-    const std::wstring strBox = pEdit != nullptr ? std::wstring(pEdit->GetText().GetData()) : m_settings.strInstallPath;
-    m_settings.strInstallPath = InstallPathFromBox(strBox);
+    m_settings.strInstallPath = InstallPathFromBox(GetPathText());
     LOG_INFOW(L"sel path:%s", m_settings.strInstallPath.c_str());
     if (!IsInstallPathUsable(m_settings.strInstallPath)) {
         SetTip(m_language.GetText(L"STR_PATH_INVALID"));

@@ -39,6 +39,8 @@ public:
     virtual void PostCloseWithoutQuestion() = 0;
     // Shows the window again when it is hidden; a minimised window stays as it is.
     virtual void ShowIfHidden() = 0;
+    // Keeps the width and changes the client area's height by nDelta pixels.
+    virtual void ResizeClientHeightBy(int nDelta) = 0;
 };
 
 struct InstallFlowSettings {
@@ -64,6 +66,8 @@ public:
     static constexpr int kFinishEventTimeoutMs = 3000;
     // The pause before the installed page is opened.
     static constexpr int kFinishPauseMs = 1000;
+    // The custom area's height, added to the window when it unfolds.
+    static constexpr int kCustomAreaHeight = 75;
 
     CInstallFlow(CUIManager& pm, IInstallFlowWindow& window, const LanguageManager& language,
                  std::shared_ptr<IInstallServices> pServices, std::shared_ptr<CUiStepQueue> pSteps);
@@ -81,6 +85,14 @@ public:
     void OnClickInstall();
     void OnStartProduct();
     void SetTip(const std::wstring& strText);
+    // "Customize Installation" folded or unfolded: the custom area and the window's height.
+    void OnFoldChanged();
+    // The agreement box enables Install.
+    void OnAgreeChanged();
+    // The folder shown in the path box (the box itself when the skin has one); the install
+    // path is taken from it by the next Install click.
+    void SetPathText(const std::wstring& strFolder);
+    std::wstring GetPathText() const;
     // Timer 11 rotates the banners, 12 reads the setup's progress; false for any other id.
     bool OnTimer(std::uint32_t nTimerId);
     // True when the window may close now (after the question where one is asked).
@@ -126,6 +138,7 @@ private:
     std::shared_ptr<IInstallServices> m_pServices;
     std::shared_ptr<CUiStepQueue> m_pSteps;
     InstallFlowSettings m_settings;
+    std::wstring m_strPathText;
     int m_nState = kWindow_None;
     std::int64_t m_nLastDownloadCount = 0;
     bool m_bCloseQuestionOpen = false;
