@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "Window/ResourcePack.h"
 #include "platform/Resources.h"
@@ -50,7 +51,9 @@ bool CScriptedServices::StartThread(std::function<void()> work)
 {
     if (nThreadsStarted >= nThreadsThatStart) return false;
     ++nThreadsStarted;
-    if (bDeferThreads) {
+    if (bRealThreads) {
+        std::thread(std::move(work)).detach();
+    } else if (bDeferThreads) {
         deferredThreads.push_back(std::move(work));
     } else {
         work();

@@ -4,6 +4,7 @@
 // a list of events, message boxes answer from a list.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -51,6 +52,8 @@ public:
     // Script.
     int nThreadsThatStart = 1000;
     bool bDeferThreads = false;
+    // Work runs on real detached threads, as in the program.
+    bool bRealThreads = false;
     std::int64_t nRemoteSize = 150ll << 20;
     bool bFreeKnown = true;
     std::int64_t nFreeMB = 100000;
@@ -128,7 +131,7 @@ protected:
     CScriptedWindow window;
     std::unique_ptr<CInstallFlow> flow;
     std::unique_ptr<INotifyUI> notifier;
-    int nWakeUps = 0;
+    std::atomic<int> nWakeUps{0};
 };
 
 }  // namespace installtest

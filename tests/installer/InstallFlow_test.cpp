@@ -2,7 +2,9 @@
 // skin and product pack and a scripted world.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 #include "Window/InstallFlow.h"
@@ -78,6 +80,29 @@ TEST_F(InstallFlowTest, AFullInstallEndsOnTheFinishedPage)
     EXPECT_EQ(pServices->launched, (std::vector<std::wstring>{L"/opt/Norvane/Norvane Vellumpod/" + language.GetExeName()}));
     EXPECT_EQ(window.nClosesPosted, 1);
     EXPECT_TRUE(flow->OnCloseRequest(CInstallFlow::kCloseWithoutQuestion));
+}
+
+TEST_F(InstallFlowTest, WorkersOnThreadsOfTheirOwnReachTheWindowInOrder)
+{
+    pServices->bRealThreads = true;
+    std::vector<DownloadEventRecord> script{{kDownload_Start, 0, 0}, {kDownload_SizeKnown, kSetupBytes, 0}};
+    for (int i = 1; i <= 200; ++i) script.push_back({kDownload_Progress, kSetupBytes / 200 * i, kSetupBytes});
+    script.push_back({kDownload_End, kDownload_Complete, 1});
+    pServices->downloadScripts.push_back(script);
+    ClickInstall(L"/opt/");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int nLastShown = 0;
+    while (pServices->opened.empty() && std::chrono::steady_clock::now() < deadline) {
+        RunSteps();
+        const int nShown = std::stoi(platform::WideToUtf8(TextOf(L"label_progress")));
+        if (flow->GetState() == kWindow_Downloading) {
+            EXPECT_GE(nShown, nLastShown) << "the bar never moves back";
+            nLastShown = nShown;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(flow->GetState(), kWindow_Finish);
+    EXPECT_EQ(pServices->opened, (std::vector<std::wstring>{language.GetInstalledUrl()}));
 }
 
 TEST_F(InstallFlowTest, ProgressMapsTheDownloadOntoEightyPercent)
