@@ -245,8 +245,8 @@ TEST_P(DownloadFailure, OffersAbortRetryIgnore)
     EXPECT_EQ(window.boxes[0].icon, platform::MessageBoxIcon::kWarning);
     const std::wstring strTip = L"\n\n" + language.GetText(L"STR_OPERATE_TIP");
     if (GetParam().bUnverifiedText) {
-        EXPECT_NE(window.boxes[0].strText, language.GetText(L"STR_NETWORK_ERROR") + strTip);
-        EXPECT_NE(window.boxes[0].strText.find(L"securely"), std::wstring::npos);
+        ASSERT_FALSE(language.GetText(L"STR_DOWNLOAD_UNVERIFIED").empty()) << "the pack names the text";
+        EXPECT_EQ(window.boxes[0].strText, language.GetText(L"STR_DOWNLOAD_UNVERIFIED") + strTip);
     } else {
         EXPECT_EQ(window.boxes[0].strText, language.GetText(L"STR_NETWORK_ERROR") + strTip);
     }
@@ -366,6 +366,8 @@ TEST_F(InstallFlowTest, ASetupThatDidNotStartIsNotReportedInstalled)
     EXPECT_TRUE(pServices->sentEvents.empty()) << "no Installed_Succeed";
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].icon, platform::MessageBoxIcon::kError);
+    EXPECT_EQ(window.boxes[0].strText, language.GetText(L"STR_SETUP_FAILED"));
+    EXPECT_FALSE(window.boxes[0].strText.empty());
     EXPECT_EQ(flow->GetState(), kWindow_Init);
     EXPECT_FALSE(Control(L"btn_start")->IsVisible());
     EXPECT_EQ(window.timers.count(CInstallFlow::kProgressTimerId), 0u);
