@@ -1,31 +1,17 @@
 #include "Window/InstallServices.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
 
+#include "Window/BoundedWait.h"
 #include "Window/SetupHandoff.h"
 #include "common/Processes.h"
 #include "common/SystemQueries.h"
 #include "common/UsageReporter.h"
 #include "log/Log.h"
 
-namespace {
-
-// What a bounded wait for an event shares with the thread that sends it; whichever ends last
-// frees it.
-struct SentEvent {
-    std::mutex lock;
-    std::condition_variable done;
-    bool bDone = false;
-    bool bResult = false;
-};
-
-}  // namespace
 
 bool CInstallServices::StartThread(std::function<void()> work) {
     try {
@@ -66,23 +52,14 @@ bool CInstallServices::StartUsageEvent(std::int32_t eventType) {
 }
 
 bool CInstallServices::SendUsageEventWithin(std::int32_t eventType, int nTimeoutMs) {
-    auto pShared = std::make_shared<SentEvent>();
     UsageReporter* pReporter = GetUsageReporter();
-    const bool bStarted = StartThread([pShared, pReporter, eventType] {
-        const bool bResult = pReporter->SendEvent(eventType);
-        std::lock_guard<std::mutex> guard(pShared->lock);
-        pShared->bResult = bResult;
-        pShared->bDone = true;
-        pShared->done.notify_all();
-    });
-    if (!bStarted) return false;
-    std::unique_lock<std::mutex> wait(pShared->lock);
-    if (!pShared->done.wait_for(wait, std::chrono::milliseconds(nTimeoutMs), [&] { return pShared->bDone; })) {
+    const auto start = std::chrono::steady_clock::now();
+    if (RunWithin([pReporter, eventType] { return pReporter->SendEvent(eventType); }, nTimeoutMs)) return true;
+    if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(nTimeoutMs)) {
         LOG_INFO("ERR:usage event %d unanswered after %d ms, going on without it", static_cast<int>(eventType),
                  nTimeoutMs);
-        return false;
     }
-    return pShared->bResult;
+    return false;
 }
 
 bool CInstallServices::FindProcess(const std::wstring& strExeName, std::uint32_t& nProcessId) {
