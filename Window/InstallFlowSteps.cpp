@@ -116,6 +116,8 @@ bool CInstallFlow::StopRunningProduct() {
     m_taskbar.SetState(kTaskbar_Paused);
     const int nAnswer = AskUser(m_language.GetText(L"STR_SOFT_RUN"), platform::MessageBoxButtons::kOkCancel,
                                 platform::MessageBoxIcon::kWarning);
+    // The window may have been closed while the question was open.
+    if (m_bShutDown) return false;
     if (nAnswer != platform::kMessageBoxOk) {
         m_window.PostCloseWithoutQuestion();
         return false;

@@ -411,6 +411,26 @@ TEST_F(InstallFlowTest, StepsAfterTheWindowClosedAreDropped)
     EXPECT_FALSE(flow->OnTimer(CInstallFlow::kBannerTimerId));
 }
 
+TEST_F(InstallFlowTest, AnAnswerAfterTheWindowClosedChangesNothing)
+{
+    pServices->downloadScripts.push_back({{kDownload_End, kDownload_ContentFailed, 3}});
+    ClickInstall(L"/opt/");
+    window.answers = {platform::kMessageBoxRetry};
+    window.whileOpen = [&] { flow->Shutdown(); };
+    RunSteps();
+    EXPECT_EQ(pServices->downloads.size(), 1u);
+    EXPECT_EQ(pServices->nCleanUps, 0);
+
+    Start("en_US.UTF-8");
+    pServices->bProductRunning = true;
+    window.answers = {platform::kMessageBoxOk};
+    window.whileOpen = [&] { flow->Shutdown(); };
+    ClickInstall(L"/opt/");
+    RunSteps();
+    EXPECT_TRUE(pServices->killed.empty());
+    EXPECT_TRUE(pServices->setupRuns.empty());
+}
+
 TEST_F(InstallFlowTest, TheCloseQuestion)
 {
     // Home page: the first text; No keeps the window.
