@@ -1,5 +1,6 @@
 #include "Window/InstallFlow.h"
 
+#include <cwchar>
 #include <string>
 #include <utility>
 

@@ -1,5 +1,6 @@
 // The flow's reactions to what its workers report, on the UI thread.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "Window/DownloadEnd.h"
