@@ -1,12 +1,4 @@
-#if __has_include("Window/FolderPicker.h")
 #include "Window/FolderPicker.h"
-#else
-#include <string>
-namespace platform {
-class IWindowHost;
-}
-bool PickFolder(platform::IWindowHost* pOwner, const std::wstring& strInitial, std::wstring& strChosen);
-#endif
 
 #include <atomic>
 #include <cstdlib>

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "Window/FolderPicker.h"
 #include "Window/OwnFolderChooser.h"
 #include "Window/StartUp.h"
 #include "common/LanguageManager.h"
@@ -14,10 +15,6 @@
 #include "tests/support/Sandbox.h"
 #include "tests/x11host/XvfbSession.h"
 
-namespace platform {
-class IWindowHost;
-}
-bool PickFolder(platform::IWindowHost* pOwner, const std::wstring& strInitial, std::wstring& strChosen);
 
 namespace {
 

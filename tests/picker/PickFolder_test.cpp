@@ -5,13 +5,10 @@
 #include <string>
 
 #include "Window/FolderChooserAnswer.h"
+#include "Window/FolderPicker.h"
 #include "platform/Text.h"
 #include "tests/picker/PickerFixtures.h"
 
-namespace platform {
-class IWindowHost;
-}
-bool PickFolder(platform::IWindowHost* pOwner, const std::wstring& strInitial, std::wstring& strChosen);
 
 namespace {
 
