@@ -171,9 +171,28 @@ TEST_F(InstallerWndTest, TheAgreementBoxAndTheFold)
     EXPECT_EQ(WindowHeight(), 360);
 }
 
+std::string LogText() { return testsupport::ReadWholeFile(WideToUtf8(PrepareWorkFolder() + L"Log/norvane_down.log")); }
+
 TEST_F(InstallerWndTest, AFullInstallByItsButtons)
 {
+    const std::size_t nLogBefore = LogText().size();
     window->Click(L"btn_install");
+    // The records of one install, in the order the workers and the window write them here
+    // (the scripted world runs each worker at once, so the order is fixed).
+    const std::string strLog = LogText().substr(nLogBefore);
+    const char* kRecords[] = {" OnClickInstall\n", " sel path:/opt/\n", " sel path end\n",
+                              " get file size begin\n", " get file size end\n", " get disk size begin\n",
+                              " get disk size end\n", " send ga begin\n", " send ga end\n",
+                              " change page downloading begin\n", " UpdateWindowSate:kWindow_Downloading\n",
+                              " change page downloading end\n", " HttpDownloadEnd：Success\n",
+                              " UpdateWindowSate:kWindow_Installing\n", " StartInstallExe：SilentInstallation\n",
+                              " UpdateWindowSate:kWindow_Finish\n", " InstallExeFinish\n"};
+    std::size_t nAt = 0;
+    for (const char* pRecord : kRecords) {
+        nAt = strLog.find(pRecord, nAt);
+        ASSERT_NE(nAt, std::string::npos) << pRecord << " missing or out of order in\n" << strLog;
+    }
+
     EXPECT_EQ(window->Flow().GetState(), kWindow_Finish) << "the scripted world answers at once";
     EXPECT_TRUE(Control(L"btn_start")->IsVisible());
     EXPECT_EQ(pServices->startedEvents.size(), 2u);
