@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <random>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -38,8 +40,18 @@ std::vector<unsigned long> WindowsOf(pid_t nPid) {
     return windows;
 }
 
+// The scripts' output is kept beside the screenshots for a failed start to be read.
 int Script(const std::string& strCommand) {
-    return std::system((SourcePath("tools/demo-site/") + strCommand + " > /dev/null 2>&1").c_str());
+    return std::system((SourcePath("tools/demo-site/") + strCommand + " >> " + BinaryPath("e2e-screens/site.log") +
+                        " 2>&1").c_str());
+}
+
+// Process ids repeat in the sandbox's own pid namespace; namespace names are machine-wide.
+std::string UniqueSuffix() {
+    std::random_device random;
+    char szSuffix[16];
+    std::snprintf(szSuffix, sizeof(szSuffix), "%08x", random());
+    return szSuffix;
 }
 
 void Pause(int nMs) { std::this_thread::sleep_for(std::chrono::milliseconds(nMs)); }
@@ -50,14 +62,15 @@ std::string InstallerLogPath() { return "/opt/norvane_down/norvane-web-setup/Log
 
 std::string ScreenPath(const std::string& strName) { return BinaryPath("e2e-screens/" + strName + ".png"); }
 
-CDemoSite::CDemoSite() {
-    static int s_nSite = 0;
-    m_strState = "/run/norvane-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++s_nSite);
-    m_strNetns = "norvane-e2e-" + std::to_string(getpid()) + "-" + std::to_string(s_nSite);
+CDemoSite::CDemoSite(const std::string& strSiteOptions) {
+    const std::string strSuffix = UniqueSuffix();
+    m_strState = "/run/norvane-e2e-" + strSuffix;
+    m_strNetns = "norvane-e2e-" + strSuffix;
     setenv("NORVANE_DEMO_STATE", m_strState.c_str(), 1);
     setenv("NORVANE_DEMO_NETNS", m_strNetns.c_str(), 1);
     setenv("NORVANE_BUILD_DIR", BinaryPath("").c_str(), 1);
     setenv("NORVANE_DEMO_SKIP_BUILD", "1", 1);
+    setenv("NORVANE_DEMO_SITE_OPTIONS", strSiteOptions.c_str(), 1);
     for (const char* pszName : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(pszName);
     std::filesystem::create_directories(BinaryPath("e2e-screens"));
     m_bStarted = Script("start.sh") == 0;
@@ -168,6 +181,12 @@ void CInstallerRun::Click(int x, int y) const {
 
 void CInstallerRun::Keys(const std::string& strKeys) {
     xvfbtest::Xdotool("key --delay 80 " + strKeys);
+    Pause(150);
+}
+
+void CInstallerRun::KeysTo(unsigned long nWindow, const std::string& strKeys) const {
+    const std::string strWindow = std::to_string(nWindow ? nWindow : m_nWindow);
+    xvfbtest::Xdotool("windowfocus --sync " + strWindow + " key --delay 80 " + strKeys);
     Pause(150);
 }
 

@@ -19,7 +19,8 @@ std::string ScreenPath(const std::string& strName);
 // The demo site of tools/demo-site, under a namespace and state folder of this process.
 class CDemoSite {
 public:
-    CDemoSite();
+    // strSiteOptions: more options for the download server (NORVANE_DEMO_SITE_OPTIONS).
+    explicit CDemoSite(const std::string& strSiteOptions = std::string());
     ~CDemoSite();
     CDemoSite(const CDemoSite&) = delete;
     CDemoSite& operator=(const CDemoSite&) = delete;
@@ -60,6 +61,8 @@ public:
     // Acts on the main window at client coordinates, as a person would.
     void Click(int x, int y) const;
     static void Keys(const std::string& strKeys);
+    // Focuses a window of this run (the main one when 0) and types there.
+    void KeysTo(unsigned long nWindow, const std::string& strKeys) const;
     bool Screenshot(const std::string& strName) const;
     static bool ScreenshotOf(unsigned long nWindow, const std::string& strName);
     int WindowHeight() const;
