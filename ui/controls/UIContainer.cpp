@@ -283,34 +283,6 @@ void CContainerUI::SetScrollOffset(SIZE szOffset)
     Invalidate();
 }
 
-void CContainerUI::ScrollLineUp()
-{
-    int nLine = kDefaultLineSize;
-    if (m_pManager != nullptr) {
-        nLine = m_pManager->GetDefaultFontRecord()->tm.nHeight + kDefaultLineSize;
-        if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->GetLineSize() > 1) {
-            nLine = m_pVerticalScrollBar->GetLineSize();
-        }
-    }
-    SIZE sz = GetScrollOffset();
-    sz.cy -= nLine;
-    SetScrollOffset(sz);
-}
-
-void CContainerUI::ScrollLineDown()
-{
-    int nLine = kDefaultLineSize;
-    if (m_pManager != nullptr) {
-        nLine = m_pManager->GetDefaultFontRecord()->tm.nHeight + kDefaultLineSize;
-        if (m_pVerticalScrollBar != nullptr && m_pVerticalScrollBar->GetLineSize() > 1) {
-            nLine = m_pVerticalScrollBar->GetLineSize();
-        }
-    }
-    SIZE sz = GetScrollOffset();
-    sz.cy += nLine;
-    SetScrollOffset(sz);
-}
-
 namespace {
 
 int PageHeight(const RECT& rc, const RECT& rcInset, const CScrollBarUI* pHorizontal)
@@ -336,77 +308,40 @@ int HorizontalLine(const CScrollBarUI* pHorizontal)
     return (pHorizontal != nullptr && pHorizontal->GetLineSize() > 1) ? pHorizontal->GetLineSize() : kDefaultLineSize;
 }
 
+// A line down the page follows the default font unless the bar sets its own step.
+int VerticalLine(CUIManager* pManager, const CScrollBarUI* pVertical)
+{
+    if (pManager == nullptr) {
+        return kDefaultLineSize;
+    }
+    if (pVertical != nullptr && pVertical->GetLineSize() > 1) {
+        return pVertical->GetLineSize();
+    }
+    return pManager->GetDefaultFontRecord()->tm.nHeight + kDefaultLineSize;
+}
+
 }  // namespace
 
-void CContainerUI::ScrollPageUp()
+void CContainerUI::ScrollBy(int cx, int cy)
 {
     SIZE sz = GetScrollOffset();
-    sz.cy -= PageHeight(m_rcItem, m_rcInset, m_pHorizontalScrollBar);
+    sz.cx += cx;
+    sz.cy += cy;
     SetScrollOffset(sz);
 }
 
-void CContainerUI::ScrollPageDown()
-{
-    SIZE sz = GetScrollOffset();
-    sz.cy += PageHeight(m_rcItem, m_rcInset, m_pHorizontalScrollBar);
-    SetScrollOffset(sz);
-}
-
-void CContainerUI::ScrollToTop()
-{
-    SIZE sz = GetScrollOffset();
-    sz.cy = 0;
-    SetScrollOffset(sz);
-}
-
-void CContainerUI::ScrollToBottom()
-{
-    SIZE sz = GetScrollOffset();
-    sz.cy = GetScrollExtent().cy;
-    SetScrollOffset(sz);
-}
-
-void CContainerUI::ScrollLineLeft()
-{
-    SIZE sz = GetScrollOffset();
-    sz.cx -= HorizontalLine(m_pHorizontalScrollBar);
-    SetScrollOffset(sz);
-}
-
-void CContainerUI::ScrollLineRight()
-{
-    SIZE sz = GetScrollOffset();
-    sz.cx += HorizontalLine(m_pHorizontalScrollBar);
-    SetScrollOffset(sz);
-}
-
-void CContainerUI::ScrollPageLeft()
-{
-    SIZE sz = GetScrollOffset();
-    sz.cx -= PageWidth(m_rcItem, m_rcInset, m_pVerticalScrollBar);
-    SetScrollOffset(sz);
-}
-
-void CContainerUI::ScrollPageRight()
-{
-    SIZE sz = GetScrollOffset();
-    sz.cx += PageWidth(m_rcItem, m_rcInset, m_pVerticalScrollBar);
-    SetScrollOffset(sz);
-}
-
-void CContainerUI::ScrollToLeftEnd()
-{
-    SIZE sz = GetScrollOffset();
-    sz.cx = 0;
-    SetScrollOffset(sz);
-}
-
-void CContainerUI::ScrollToRightEnd()
-{
-    SIZE sz = GetScrollOffset();
-    sz.cx = GetScrollExtent().cx;
-    SetScrollOffset(sz);
-}
+void CContainerUI::ScrollLineUp() { ScrollBy(0, -VerticalLine(m_pManager, m_pVerticalScrollBar)); }
+void CContainerUI::ScrollLineDown() { ScrollBy(0, VerticalLine(m_pManager, m_pVerticalScrollBar)); }
+void CContainerUI::ScrollPageUp() { ScrollBy(0, -PageHeight(m_rcItem, m_rcInset, m_pHorizontalScrollBar)); }
+void CContainerUI::ScrollPageDown() { ScrollBy(0, PageHeight(m_rcItem, m_rcInset, m_pHorizontalScrollBar)); }
+void CContainerUI::ScrollToTop() { ScrollBy(0, -GetScrollOffset().cy); }
+void CContainerUI::ScrollToBottom() { ScrollBy(0, GetScrollExtent().cy - GetScrollOffset().cy); }
+void CContainerUI::ScrollLineLeft() { ScrollBy(-HorizontalLine(m_pHorizontalScrollBar), 0); }
+void CContainerUI::ScrollLineRight() { ScrollBy(HorizontalLine(m_pHorizontalScrollBar), 0); }
+void CContainerUI::ScrollPageLeft() { ScrollBy(-PageWidth(m_rcItem, m_rcInset, m_pVerticalScrollBar), 0); }
+void CContainerUI::ScrollPageRight() { ScrollBy(PageWidth(m_rcItem, m_rcInset, m_pVerticalScrollBar), 0); }
+void CContainerUI::ScrollToLeftEnd() { ScrollBy(-GetScrollOffset().cx, 0); }
+void CContainerUI::ScrollToRightEnd() { ScrollBy(GetScrollExtent().cx - GetScrollOffset().cx, 0); }
 
 void CContainerUI::DisposeScrollBar(CScrollBarUI*& pBar)
 {

@@ -103,6 +103,7 @@ protected:
     // Places the container again at its own (relative, when floating) rectangle.
     void PlaceAgain(bool bInvalidate);
     void DisposeScrollBar(CScrollBarUI*& pBar);
+    void ScrollBy(int cx, int cy);
 
     CUIPtrArray m_items;
     RECT m_rcInset{};

@@ -4,7 +4,6 @@
 #include <cwchar>
 
 #include "ui/controls/UIScrollBar.h"
-#include "ui/core/RenderEngine.h"
 #include "ui/core/UIManager.h"
 
 namespace {
@@ -16,14 +15,6 @@ int ClampTo(int nValue, int nMin, int nMax)
     return nValue;
 }
 
-RECT UnionOf(const RECT& a, const RECT& b)
-{
-    if (IsRectEmpty(a)) return b;
-    if (IsRectEmpty(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 const wchar_t* CHorizontalLayoutUI::GetTypeName() const { return L"HorizontalLayout"; }
@@ -33,12 +24,7 @@ void* CHorizontalLayoutUI::CastByName(const wchar_t* pName)
     if (pName != nullptr && std::wcscmp(pName, L"HorizontalLayout") == 0) {
         return this;
     }
-    return CContainerUI::CastByName(pName);
-}
-
-uint32_t CHorizontalLayoutUI::GetBehaviourFlags() const
-{
-    return (IsEnabled() && m_nSeparatorSize != 0) ? kBehaviourSetCursor : 0;
+    return CSeparatorLayoutUI::CastByName(pName);
 }
 
 void CHorizontalLayoutUI::PlaceAt(RECT rc, bool bInvalidate)
@@ -172,114 +158,36 @@ void CHorizontalLayoutUI::PlaceAt(RECT rc, bool bInvalidate)
 
 RECT CHorizontalLayoutUI::GetThumbRect(bool bUseDragRect) const
 {
-    const RECT& rc = (bUseDragRect && (m_uButtonState & kStateDragging) != 0) ? m_rcDrag : m_rcItem;
-    if (m_nSeparatorSize >= 0) {
-        return RECT{rc.right - m_nSeparatorSize, rc.top, rc.right, rc.bottom};
+    const RECT& rc = ThumbSourceRect(bUseDragRect);
+    if (GetSeparatorSize() >= 0) {
+        return RECT{rc.right - GetSeparatorSize(), rc.top, rc.right, rc.bottom};
     }
-    return RECT{rc.left, rc.top, rc.left - m_nSeparatorSize, rc.bottom};
-}
-
-void CHorizontalLayoutUI::SetSeparatorImmediate(bool bImmediate)
-{
-    if (m_bImmediate == bImmediate) {
-        return;
-    }
-    if ((m_uButtonState & kStateDragging) != 0 && !m_bImmediate && m_pManager != nullptr) {
-        m_pManager->RemovePostPaint(this);
-    }
-    m_bImmediate = bImmediate;
-}
-
-void CHorizontalLayoutUI::HandleEvent(UIEvent& event)
-{
-    if (m_nSeparatorSize == 0) {
-        CContainerUI::HandleEvent(event);
-        return;
-    }
-    const bool bDragging = (m_uButtonState & kStateDragging) != 0;
-    if (event.nType == ButtonDown && IsEnabled() && PtInRect(GetThumbRect(false), event.ptMouse)) {
-        m_uButtonState |= kStateDragging;
-        m_ptLastMouse = event.ptMouse;
-        m_rcDrag = m_rcItem;
-        if (!m_bImmediate && m_pManager != nullptr) {
-            m_pManager->AddPostPaint(this);
-        }
-        return;
-    }
-    if (event.nType == ButtonUp && bDragging) {
-        m_uButtonState &= ~kStateDragging;
-        m_rcItem = m_rcDrag;
-        if (!m_bImmediate && m_pManager != nullptr) {
-            m_pManager->RemovePostPaint(this);
-        }
-        NeedParentRelayout();
-        return;
-    }
-    if (event.nType == MouseMove && bDragging) {
-        const int d = event.ptMouse.x - m_ptLastMouse.x;
-        m_ptLastMouse = event.ptMouse;
-        const int s = m_nSeparatorSize;
-        const int px = event.ptMouse.x;
-        if (s > 0 && ((d > 0 && px < m_rcDrag.right - s) || (d < 0 && px > m_rcDrag.right))) {
-            return;
-        }
-        if (s < 0 && ((d > 0 && px < m_rcDrag.left) || (d < 0 && px > m_rcDrag.left - s))) {
-            return;
-        }
-        RECT rc = m_rcDrag;
-        int& nEdge = s > 0 ? rc.right : rc.left;
-        nEdge += d;
-        const int nMin = GetMinWidth();
-        const int nMax = GetMaxWidth();
-        if (rc.right - rc.left <= nMin) {
-            if (m_rcDrag.right - m_rcDrag.left <= nMin) {
-                return;
-            }
-            nEdge = s > 0 ? rc.left + nMin : rc.right - nMin;
-        }
-        if (rc.right - rc.left >= nMax) {
-            if (m_rcDrag.right - m_rcDrag.left >= nMax) {
-                return;
-            }
-            nEdge = s > 0 ? rc.left + nMax : rc.right - nMax;
-        }
-        const RECT rcOldThumb = GetThumbRect(true);
-        m_rcDrag = rc;
-        m_cxFixed = rc.right - rc.left;
-        if (m_bImmediate) {
-            m_rcItem = m_rcDrag;
-            NeedParentRelayout();
-        } else if (m_pManager != nullptr) {
-            RECT rcInvalidate = UnionOf(rcOldThumb, GetThumbRect(true));
-            rcInvalidate = UnionOf(rcInvalidate, GetThumbRect(false));
-            m_pManager->InvalidateArea(rcInvalidate);
-        }
-        return;
-    }
-    if (event.nType == CursorQuery && IsEnabled() && PtInRect(GetThumbRect(false), event.ptMouse)) {
-        if (m_pManager != nullptr && m_pManager->GetHost() != nullptr) {
-            m_pManager->GetHost()->SetCursorShape(platform::HostCursor::kSizeWE);
-        }
-        return;
-    }
-    CContainerUI::HandleEvent(event);
+    return RECT{rc.left, rc.top, rc.left - GetSeparatorSize(), rc.bottom};
 }
 
 void CHorizontalLayoutUI::ApplyAttribute(const wchar_t* pName, const wchar_t* pValue)
 {
     if (pName != nullptr && std::wcscmp(pName, L"sepwidth") == 0) {
         SetSeparatorSize(markup::ReadInt(pValue));
-    } else if (pName != nullptr && std::wcscmp(pName, L"sepimm") == 0) {
-        SetSeparatorImmediate(markup::IsTrue(pValue));
     } else {
-        CContainerUI::ApplyAttribute(pName, pValue);
+        CSeparatorLayoutUI::ApplyAttribute(pName, pValue);
     }
 }
 
-void CHorizontalLayoutUI::AfterPaint(platform::CCanvas& canvas, const RECT& rcPaint)
+int CHorizontalLayoutUI::AlongAxis(POINT pt) const { return pt.x; }
+int32_t& CHorizontalLayoutUI::NearEdge(RECT& rc) const { return rc.left; }
+int32_t& CHorizontalLayoutUI::FarEdge(RECT& rc) const { return rc.right; }
+int CHorizontalLayoutUI::MinExtent() const { return GetMinWidth(); }
+int CHorizontalLayoutUI::MaxExtent() const { return GetMaxWidth(); }
+void CHorizontalLayoutUI::SetDraggedExtent(int nExtent) { m_cxFixed = nExtent; }
+platform::HostCursor CHorizontalLayoutUI::SeparatorCursor() const { return platform::HostCursor::kSizeWE; }
+
+bool CHorizontalLayoutUI::IgnoresDragStep(int d, int px) const
 {
-    if ((m_uButtonState & kStateDragging) != 0 && !m_bImmediate && m_nSeparatorSize != 0) {
-        CRenderKit::FillColor(canvas, GetThumbRect(true), kDragThumbColor);
+    const int s = GetSeparatorSize();
+    const RECT& rcDrag = DragRect();
+    if (s > 0) {
+        return (d > 0 && px < rcDrag.right - s) || (d < 0 && px > rcDrag.right);
     }
-    CContainerUI::AfterPaint(canvas, rcPaint);
+    return (d > 0 && px < rcDrag.left) || (d < 0 && px > rcDrag.left - s);
 }

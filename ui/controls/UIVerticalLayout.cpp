@@ -4,7 +4,6 @@
 #include <cwchar>
 
 #include "ui/controls/UIScrollBar.h"
-#include "ui/core/RenderEngine.h"
 #include "ui/core/UIManager.h"
 
 namespace {
@@ -16,14 +15,6 @@ int ClampTo(int nValue, int nMin, int nMax)
     return nValue;
 }
 
-RECT UnionOf(const RECT& a, const RECT& b)
-{
-    if (IsRectEmpty(a)) return b;
-    if (IsRectEmpty(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 const wchar_t* CVerticalLayoutUI::GetTypeName() const { return L"VerticalLayout"; }
@@ -33,12 +24,7 @@ void* CVerticalLayoutUI::CastByName(const wchar_t* pName)
     if (pName != nullptr && std::wcscmp(pName, L"VerticalLayout") == 0) {
         return this;
     }
-    return CContainerUI::CastByName(pName);
-}
-
-uint32_t CVerticalLayoutUI::GetBehaviourFlags() const
-{
-    return (IsEnabled() && m_nSeparatorSize != 0) ? kBehaviourSetCursor : 0;
+    return CSeparatorLayoutUI::CastByName(pName);
 }
 
 void CVerticalLayoutUI::PlaceAt(RECT rc, bool bInvalidate)
@@ -161,114 +147,36 @@ void CVerticalLayoutUI::PlaceAt(RECT rc, bool bInvalidate)
 
 RECT CVerticalLayoutUI::GetThumbRect(bool bUseDragRect) const
 {
-    const RECT& rc = (bUseDragRect && (m_uButtonState & kStateDragging) != 0) ? m_rcDrag : m_rcItem;
-    if (m_nSeparatorSize >= 0) {
-        return RECT{rc.left, std::max(rc.bottom - m_nSeparatorSize, rc.top), rc.right, rc.bottom};
+    const RECT& rc = ThumbSourceRect(bUseDragRect);
+    if (GetSeparatorSize() >= 0) {
+        return RECT{rc.left, std::max(rc.bottom - GetSeparatorSize(), rc.top), rc.right, rc.bottom};
     }
-    return RECT{rc.left, rc.top, rc.right, std::min(rc.top - m_nSeparatorSize, rc.bottom)};
-}
-
-void CVerticalLayoutUI::SetSeparatorImmediate(bool bImmediate)
-{
-    if (m_bImmediate == bImmediate) {
-        return;
-    }
-    if ((m_uButtonState & kStateDragging) != 0 && !m_bImmediate && m_pManager != nullptr) {
-        m_pManager->RemovePostPaint(this);
-    }
-    m_bImmediate = bImmediate;
-}
-
-void CVerticalLayoutUI::HandleEvent(UIEvent& event)
-{
-    if (m_nSeparatorSize == 0) {
-        CContainerUI::HandleEvent(event);
-        return;
-    }
-    const bool bDragging = (m_uButtonState & kStateDragging) != 0;
-    if (event.nType == ButtonDown && IsEnabled() && PtInRect(GetThumbRect(false), event.ptMouse)) {
-        m_uButtonState |= kStateDragging;
-        m_ptLastMouse = event.ptMouse;
-        m_rcDrag = m_rcItem;
-        if (!m_bImmediate && m_pManager != nullptr) {
-            m_pManager->AddPostPaint(this);
-        }
-        return;
-    }
-    if (event.nType == ButtonUp && bDragging) {
-        m_uButtonState &= ~kStateDragging;
-        m_rcItem = m_rcDrag;
-        if (!m_bImmediate && m_pManager != nullptr) {
-            m_pManager->RemovePostPaint(this);
-        }
-        NeedParentRelayout();
-        return;
-    }
-    if (event.nType == MouseMove && bDragging) {
-        const int d = event.ptMouse.y - m_ptLastMouse.y;
-        m_ptLastMouse = event.ptMouse;
-        const int s = m_nSeparatorSize;
-        const int py = event.ptMouse.y;
-        if (s > 0 && ((d > 0 && py < m_rcDrag.bottom + s) || (d < 0 && py > m_rcDrag.bottom))) {
-            return;
-        }
-        if (s < 0 && ((d > 0 && py < m_rcDrag.top) || (d < 0 && py > m_rcDrag.top + s))) {
-            return;
-        }
-        RECT rc = m_rcDrag;
-        int& nEdge = s > 0 ? rc.bottom : rc.top;
-        nEdge += d;
-        const int nMin = GetMinHeight();
-        const int nMax = GetMaxHeight();
-        if (rc.bottom - rc.top <= nMin) {
-            if (m_rcDrag.bottom - m_rcDrag.top <= nMin) {
-                return;
-            }
-            nEdge = s > 0 ? rc.top + nMin : rc.bottom - nMin;
-        }
-        if (rc.bottom - rc.top >= nMax) {
-            if (m_rcDrag.bottom - m_rcDrag.top >= nMax) {
-                return;
-            }
-            nEdge = s > 0 ? rc.top + nMax : rc.bottom - nMax;
-        }
-        const RECT rcOldThumb = GetThumbRect(true);
-        m_rcDrag = rc;
-        m_cyFixed = rc.bottom - rc.top;
-        if (m_bImmediate) {
-            m_rcItem = m_rcDrag;
-            NeedParentRelayout();
-        } else if (m_pManager != nullptr) {
-            RECT rcInvalidate = UnionOf(rcOldThumb, GetThumbRect(true));
-            rcInvalidate = UnionOf(rcInvalidate, GetThumbRect(false));
-            m_pManager->InvalidateArea(rcInvalidate);
-        }
-        return;
-    }
-    if (event.nType == CursorQuery && IsEnabled() && PtInRect(GetThumbRect(false), event.ptMouse)) {
-        if (m_pManager != nullptr && m_pManager->GetHost() != nullptr) {
-            m_pManager->GetHost()->SetCursorShape(platform::HostCursor::kSizeNS);
-        }
-        return;
-    }
-    CContainerUI::HandleEvent(event);
+    return RECT{rc.left, rc.top, rc.right, std::min(rc.top - GetSeparatorSize(), rc.bottom)};
 }
 
 void CVerticalLayoutUI::ApplyAttribute(const wchar_t* pName, const wchar_t* pValue)
 {
     if (pName != nullptr && std::wcscmp(pName, L"sepheight") == 0) {
         SetSeparatorSize(markup::ReadInt(pValue));
-    } else if (pName != nullptr && std::wcscmp(pName, L"sepimm") == 0) {
-        SetSeparatorImmediate(markup::IsTrue(pValue));
     } else {
-        CContainerUI::ApplyAttribute(pName, pValue);
+        CSeparatorLayoutUI::ApplyAttribute(pName, pValue);
     }
 }
 
-void CVerticalLayoutUI::AfterPaint(platform::CCanvas& canvas, const RECT& rcPaint)
+int CVerticalLayoutUI::AlongAxis(POINT pt) const { return pt.y; }
+int32_t& CVerticalLayoutUI::NearEdge(RECT& rc) const { return rc.top; }
+int32_t& CVerticalLayoutUI::FarEdge(RECT& rc) const { return rc.bottom; }
+int CVerticalLayoutUI::MinExtent() const { return GetMinHeight(); }
+int CVerticalLayoutUI::MaxExtent() const { return GetMaxHeight(); }
+void CVerticalLayoutUI::SetDraggedExtent(int nExtent) { m_cyFixed = nExtent; }
+platform::HostCursor CVerticalLayoutUI::SeparatorCursor() const { return platform::HostCursor::kSizeNS; }
+
+bool CVerticalLayoutUI::IgnoresDragStep(int d, int py) const
 {
-    if ((m_uButtonState & kStateDragging) != 0 && !m_bImmediate && m_nSeparatorSize != 0) {
-        CRenderKit::FillColor(canvas, GetThumbRect(true), kDragThumbColor);
+    const int s = GetSeparatorSize();
+    const RECT& rcDrag = DragRect();
+    if (s > 0) {
+        return (d > 0 && py < rcDrag.bottom + s) || (d < 0 && py > rcDrag.bottom);
     }
-    CContainerUI::AfterPaint(canvas, rcPaint);
+    return (d > 0 && py < rcDrag.top) || (d < 0 && py > rcDrag.top + s);
 }
