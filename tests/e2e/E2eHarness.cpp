@@ -1,6 +1,8 @@
 #include "tests/e2e/E2eHarness.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,7 +58,25 @@ std::string UniqueSuffix() {
 
 void Pause(int nMs) { std::this_thread::sleep_for(std::chrono::milliseconds(nMs)); }
 
+class CPrivateXSockets : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::filesystem::create_directories("/tmp/.X11-unix");
+        if (mount("tmpfs", "/tmp/.X11-unix", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0) {
+            std::perror("private /tmp/.X11-unix");
+        }
+    }
+};
+
 }  // namespace
+
+bool RegisterPrivateXSockets() {
+    static const bool s_bRegistered = [] {
+        ::testing::AddGlobalTestEnvironment(new CPrivateXSockets);
+        return true;
+    }();
+    return s_bRegistered;
+}
 
 std::string InstallerLogPath() { return "/opt/norvane_down/norvane-web-setup/Log/norvane_down.log"; }
 

@@ -10,6 +10,12 @@
 
 namespace e2e {
 
+// Lays a private tmpfs over /tmp/.X11-unix before the test's Xvfb starts. The installer runs in
+// the demo site's network namespace, where the server's abstract socket is out of reach, so it
+// connects through the socket file; with the shared folder, a test program running beside this
+// one could take the same display number and replace that file. Register before RegisterXvfb.
+bool RegisterPrivateXSockets();
+
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // The installer's log, shared by every run of one test program (the sandbox's own /opt).

@@ -28,6 +28,7 @@ using e2e::CInstallerRun;
 using e2e::CLogWatch;
 using e2e::Environment;
 
+const bool g_bPrivateX = e2e::RegisterPrivateXSockets();
 const bool g_bXvfb = xvfbtest::RegisterXvfb();
 
 constexpr int kWindowMs = 45000;
@@ -60,7 +61,7 @@ std::string Field(const std::string& strHit, const std::string& strName) {
 class Install : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(g_bXvfb && xvfbtest::CXvfbEnvironment::Running()) << "these tests need Xvfb";
+        ASSERT_TRUE(g_bPrivateX && g_bXvfb && xvfbtest::CXvfbEnvironment::Running()) << "these tests need Xvfb";
         ASSERT_TRUE(m_site.Started()) << "the demo site did not start";
     }
     void TearDown() override { xvfbtest::Xdotool("mousemove 1270 790"); }

@@ -20,6 +20,7 @@ using e2e::CDemoSite;
 using e2e::CInstallerRun;
 using e2e::CLogWatch;
 
+const bool g_bPrivateX = e2e::RegisterPrivateXSockets();
 const bool g_bXvfb = xvfbtest::RegisterXvfb();
 
 constexpr int kWindowMs = 45000;
@@ -53,7 +54,7 @@ void ExpectAsReviewed(const std::string& strName, double dShare) {
 class Languages : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(g_bXvfb && xvfbtest::CXvfbEnvironment::Running()) << "these tests need Xvfb";
+        ASSERT_TRUE(g_bPrivateX && g_bXvfb && xvfbtest::CXvfbEnvironment::Running()) << "these tests need Xvfb";
         ASSERT_TRUE(m_site.Started()) << "the demo site did not start";
     }
     CDemoSite m_site;
