@@ -125,6 +125,10 @@ bool CInstallerRun::Start(const Environment& environment) {
     if (m_nPid == 0) {
         // The installer finds the system's fonts, as on a user's desktop.
         unsetenv("FONTCONFIG_FILE");
+        // In a sanitizer build the installer's exit code is what these tests check; its leaks
+        // at exit (detached workers still hold memory) are not.
+        const char* pszAsan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0").c_str(), 1);
         for (const auto& [strName, strValue] : environment) {
             if (strValue.empty()) unsetenv(strName.c_str());
             else setenv(strName.c_str(), strValue.c_str(), 1);
