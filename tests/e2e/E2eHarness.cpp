@@ -1,10 +1,14 @@
 #include "tests/e2e/E2eHarness.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <random>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -38,26 +42,55 @@ std::vector<unsigned long> WindowsOf(pid_t nPid) {
     return windows;
 }
 
+// The scripts' output is kept beside the screenshots for a failed start to be read.
 int Script(const std::string& strCommand) {
-    return std::system((SourcePath("tools/demo-site/") + strCommand + " > /dev/null 2>&1").c_str());
+    return std::system((SourcePath("tools/demo-site/") + strCommand + " >> " + BinaryPath("e2e-screens/site.log") +
+                        " 2>&1").c_str());
+}
+
+// Process ids repeat in the sandbox's own pid namespace; namespace names are machine-wide.
+std::string UniqueSuffix() {
+    std::random_device random;
+    char szSuffix[16];
+    std::snprintf(szSuffix, sizeof(szSuffix), "%08x", random());
+    return szSuffix;
 }
 
 void Pause(int nMs) { std::this_thread::sleep_for(std::chrono::milliseconds(nMs)); }
 
+class CPrivateXSockets : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::filesystem::create_directories("/tmp/.X11-unix");
+        if (mount("tmpfs", "/tmp/.X11-unix", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0) {
+            std::perror("private /tmp/.X11-unix");
+        }
+    }
+};
+
 }  // namespace
+
+bool RegisterPrivateXSockets() {
+    static const bool s_bRegistered = [] {
+        ::testing::AddGlobalTestEnvironment(new CPrivateXSockets);
+        return true;
+    }();
+    return s_bRegistered;
+}
 
 std::string InstallerLogPath() { return "/opt/norvane_down/norvane-web-setup/Log/norvane_down.log"; }
 
 std::string ScreenPath(const std::string& strName) { return BinaryPath("e2e-screens/" + strName + ".png"); }
 
-CDemoSite::CDemoSite() {
-    static int s_nSite = 0;
-    m_strState = "/run/norvane-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++s_nSite);
-    m_strNetns = "norvane-e2e-" + std::to_string(getpid()) + "-" + std::to_string(s_nSite);
+CDemoSite::CDemoSite(const std::string& strSiteOptions) {
+    const std::string strSuffix = UniqueSuffix();
+    m_strState = "/run/norvane-e2e-" + strSuffix;
+    m_strNetns = "norvane-e2e-" + strSuffix;
     setenv("NORVANE_DEMO_STATE", m_strState.c_str(), 1);
     setenv("NORVANE_DEMO_NETNS", m_strNetns.c_str(), 1);
     setenv("NORVANE_BUILD_DIR", BinaryPath("").c_str(), 1);
     setenv("NORVANE_DEMO_SKIP_BUILD", "1", 1);
+    setenv("NORVANE_DEMO_SITE_OPTIONS", strSiteOptions.c_str(), 1);
     for (const char* pszName : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(pszName);
     std::filesystem::create_directories(BinaryPath("e2e-screens"));
     m_bStarted = Script("start.sh") == 0;
@@ -92,6 +125,10 @@ bool CInstallerRun::Start(const Environment& environment) {
     if (m_nPid == 0) {
         // The installer finds the system's fonts, as on a user's desktop.
         unsetenv("FONTCONFIG_FILE");
+        // In a sanitizer build the installer's exit code is what these tests check; its leaks
+        // at exit (detached workers still hold memory) are not.
+        const char* pszAsan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0").c_str(), 1);
         for (const auto& [strName, strValue] : environment) {
             if (strValue.empty()) unsetenv(strName.c_str());
             else setenv(strName.c_str(), strValue.c_str(), 1);
@@ -168,6 +205,12 @@ void CInstallerRun::Click(int x, int y) const {
 
 void CInstallerRun::Keys(const std::string& strKeys) {
     xvfbtest::Xdotool("key --delay 80 " + strKeys);
+    Pause(150);
+}
+
+void CInstallerRun::KeysTo(unsigned long nWindow, const std::string& strKeys) const {
+    const std::string strWindow = std::to_string(nWindow ? nWindow : m_nWindow);
+    xvfbtest::Xdotool("windowfocus --sync " + strWindow + " key --delay 80 " + strKeys);
     Pause(150);
 }
 

@@ -10,6 +10,12 @@
 
 namespace e2e {
 
+// Lays a private tmpfs over /tmp/.X11-unix before the test's Xvfb starts. The installer runs in
+// the demo site's network namespace, where the server's abstract socket is out of reach, so it
+// connects through the socket file; with the shared folder, a test program running beside this
+// one could take the same display number and replace that file. Register before RegisterXvfb.
+bool RegisterPrivateXSockets();
+
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // The installer's log, shared by every run of one test program (the sandbox's own /opt).
@@ -19,7 +25,8 @@ std::string ScreenPath(const std::string& strName);
 // The demo site of tools/demo-site, under a namespace and state folder of this process.
 class CDemoSite {
 public:
-    CDemoSite();
+    // strSiteOptions: more options for the download server (NORVANE_DEMO_SITE_OPTIONS).
+    explicit CDemoSite(const std::string& strSiteOptions = std::string());
     ~CDemoSite();
     CDemoSite(const CDemoSite&) = delete;
     CDemoSite& operator=(const CDemoSite&) = delete;
@@ -60,6 +67,8 @@ public:
     // Acts on the main window at client coordinates, as a person would.
     void Click(int x, int y) const;
     static void Keys(const std::string& strKeys);
+    // Focuses a window of this run (the main one when 0) and types there.
+    void KeysTo(unsigned long nWindow, const std::string& strKeys) const;
     bool Screenshot(const std::string& strName) const;
     static bool ScreenshotOf(unsigned long nWindow, const std::string& strName);
     int WindowHeight() const;

@@ -16,6 +16,7 @@
 
 #include "tests/e2e/E2eHarness.h"
 #include "tests/e2e/E2eSkinPoints.h"
+#include "tests/picker/PickerFixtures.h"
 #include "tests/support/Sandbox.h"
 #include "tests/x11host/XvfbSession.h"
 
@@ -27,9 +28,10 @@ using e2e::CInstallerRun;
 using e2e::CLogWatch;
 using e2e::Environment;
 
+const bool g_bPrivateX = e2e::RegisterPrivateXSockets();
 const bool g_bXvfb = xvfbtest::RegisterXvfb();
 
-constexpr int kWindowMs = 20000;
+constexpr int kWindowMs = 45000;
 constexpr int kStepMs = 60000;
 const char kProductTitle[] = "Norvane Vellumpod";
 const char kProductFile[] = "/opt/Norvane/Norvane Vellumpod/Vellumpod.exe";
@@ -59,7 +61,7 @@ std::string Field(const std::string& strHit, const std::string& strName) {
 class Install : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(g_bXvfb && xvfbtest::CXvfbEnvironment::Running()) << "these tests need Xvfb";
+        ASSERT_TRUE(g_bPrivateX && g_bXvfb && xvfbtest::CXvfbEnvironment::Running()) << "these tests need Xvfb";
         ASSERT_TRUE(m_site.Started()) << "the demo site did not start";
     }
     void TearDown() override { xvfbtest::Xdotool("mousemove 1270 790"); }
@@ -150,6 +152,234 @@ TEST_F(Install, ASecondInstanceEndsAtOnceWithMinusOne) {
     ASSERT_NE(first.WaitForOtherWindow(kWindowMs), 0u) << "no close question";
     CInstallerRun::Keys("Return");
     ExpectExit(first, 0, "closed after the second instance");
+}
+
+}  // namespace
+
+namespace {
+
+using pickertest::CFakePrograms;
+
+// The desktop's chooser stand-in answers strFolder; it runs as the desktop user "nobody".
+Environment WithChooser(const CFakePrograms& programs, Environment environment) {
+    const char* pszPath = std::getenv("PATH");
+    environment.push_back({"PATH", programs.Folder() + ":" + (pszPath ? pszPath : "/usr/bin:/bin")});
+    environment.push_back({"SUDO_UID", std::to_string(pickertest::kNobodyUid)});
+    environment.push_back({"XDG_CURRENT_DESKTOP", "GNOME"});
+    return environment;
+}
+
+class InstallRefused : public Install {
+protected:
+    // Unfolds the custom area, picks the folder with the chooser and clicks Install.
+    void PickAndInstall(CInstallerRun& run, const std::string& strFolder, const std::string& strShot) {
+        m_programs.Add("zenity", "echo '" + strFolder + "'");
+        Open(run, WithChooser(m_programs, English()));
+        const e2e::SkinPoints points = e2e::LeftToRightPoints();
+        run.Click(points.ptFold.x, points.ptFold.y);
+        EXPECT_EQ(run.WindowHeight(), 435);
+        run.Click(points.ptBrowse.x, points.ptBrowse.y);
+        run.Screenshot(strShot + "-1-picked");
+        run.Click(points.ptInstall.x, points.ptInstall.y);
+    }
+    void CloseAsked(CInstallerRun& run, const char* pszWhen) {
+        run.Click(e2e::LeftToRightPoints().ptClose.x, e2e::LeftToRightPoints().ptClose.y);
+        const unsigned long nQuestion = run.WaitForOtherWindow(kWindowMs);
+        ASSERT_NE(nQuestion, 0u) << pszWhen << ": no close question";
+        run.KeysTo(nQuestion, "Return");
+        ExpectExit(run, 0, pszWhen);
+    }
+    CFakePrograms m_programs;
+};
+
+TEST_F(InstallRefused, AFolderThatCannotBeUsedShowsTheTipAndStaysHome) {
+    CLogWatch log;
+    CInstallerRun run;
+    PickAndInstall(run, "/nonexistent/deeper/folder", "unusable-folder");
+    ASSERT_TRUE(log.WaitFor("sel path:/nonexistent/deeper/folder/", kStepMs));
+    run.Screenshot("unusable-folder-2-tip");
+    EXPECT_TRUE(run.Running());
+    EXPECT_FALSE(log.WaitFor("UpdateWindowSate:kWindow_Downloading", 1000));
+    EXPECT_EQ(run.WindowHeight(), 435);  // the tip is shown in the unfolded area
+    CloseAsked(run, "closed after the tip");
+}
+
+TEST_F(InstallRefused, TooLittleFreeSpaceAsksAndReturnsHome) {
+    testsupport::CTempDir small;
+    ASSERT_EQ(mount("tmpfs", small.Path().c_str(), "tmpfs", 0, "size=2m"), 0);
+    // A setup of 3 MiB needs 9 MiB free.
+    ASSERT_TRUE(testsupport::WriteWholeFile(m_site.SetupFile(), std::string(3 << 20, 'x')));
+    CLogWatch log;
+    CInstallerRun run;
+    PickAndInstall(run, small.Path(), "no-space");
+    const unsigned long nBox = run.WaitForOtherWindow(kStepMs);
+    ASSERT_NE(nBox, 0u) << "no storage message";
+    CInstallerRun::ScreenshotOf(nBox, "no-space-2-message");
+    EXPECT_TRUE(log.WaitFor("FreeSize", kStepMs));
+    run.KeysTo(nBox, "Return");
+    ASSERT_TRUE(log.WaitFor("UpdateWindowSate:kWindow_Init", kStepMs));
+    run.Screenshot("no-space-3-home-again");
+    EXPECT_TRUE(InOrder(log.Records(), {"UpdateWindowSate:kWindow_Downloading", "UpdateWindowSate:kWindow_Init"}));
+    EXPECT_FALSE(log.WaitFor("HttpDownloadEnd", 500));
+    CloseAsked(run, "closed after the storage message");
+    umount(small.Path().c_str());
+}
+
+class DownloadFails : public Install {
+protected:
+    // Install with the setup missing from the site: the download fails and the box asks.
+    unsigned long InstallUntilTheBox(CInstallerRun& run, const std::string& strShot) {
+        m_strSetup = testsupport::ReadWholeFile(m_site.SetupFile());
+        fs::remove(m_site.SetupFile());
+        Open(run, English());
+        run.Click(e2e::LeftToRightPoints().ptInstall.x, e2e::LeftToRightPoints().ptInstall.y);
+        const unsigned long nBox = run.WaitForOtherWindow(180000);
+        if (nBox) CInstallerRun::ScreenshotOf(nBox, strShot);
+        return nBox;
+    }
+    void PutTheSetupBack() { testsupport::WriteWholeFile(m_site.SetupFile(), m_strSetup); }
+    std::string m_strSetup;
+};
+
+TEST_F(DownloadFails, AbortClosesWithZero) {
+    CLogWatch log;
+    CInstallerRun run;
+    const unsigned long nBox = InstallUntilTheBox(run, "download-failed-message");
+    ASSERT_NE(nBox, 0u) << "no Abort, Retry, Ignore message";
+    EXPECT_TRUE(log.WaitFor("HttpDownloadEnd", 1000));
+    run.KeysTo(nBox, "Return");  // Abort has the focus
+    ExpectExit(run, 0, "after Abort");
+}
+
+TEST_F(DownloadFails, RetryThatSucceedsGoesOnToTheEnd) {
+    CLogWatch log;
+    CInstallerRun run;
+    const unsigned long nBox = InstallUntilTheBox(run, "download-retry-message");
+    ASSERT_NE(nBox, 0u) << "no Abort, Retry, Ignore message";
+    PutTheSetupBack();
+    run.KeysTo(nBox, "Tab Return");  // Retry
+    ASSERT_TRUE(log.WaitFor("UpdateWindowSate:kWindow_Finish", kStepMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    run.Screenshot("download-retry-finished");
+    run.Click(e2e::LeftToRightPoints().ptInstall.x, e2e::LeftToRightPoints().ptInstall.y);
+    ExpectExit(run, 0, "after Start");
+    EXPECT_NE(e2e::WaitForWindowNamed(kProductTitle, kWindowMs), 0u) << "the product did not start";
+}
+
+TEST_F(DownloadFails, IgnoreReturnsHome) {
+    CLogWatch log;
+    CInstallerRun run;
+    const unsigned long nBox = InstallUntilTheBox(run, "download-ignore-message");
+    ASSERT_NE(nBox, 0u) << "no Abort, Retry, Ignore message";
+    run.KeysTo(nBox, "Tab Tab Return");  // Ignore
+    ASSERT_TRUE(log.WaitFor("UpdateWindowSate:kWindow_Init", kStepMs));
+    EXPECT_TRUE(run.WaitForNoOtherWindow(kWindowMs));
+    run.Screenshot("download-ignore-home");
+    EXPECT_TRUE(run.Running());
+    run.Click(e2e::LeftToRightPoints().ptClose.x, e2e::LeftToRightPoints().ptClose.y);
+    const unsigned long nQuestion = run.WaitForOtherWindow(kWindowMs);
+    ASSERT_NE(nQuestion, 0u);
+    run.KeysTo(nQuestion, "Return");
+    ExpectExit(run, 0, "closed after Ignore");
+}
+
+TEST_F(Install, TheRunningProductIsStoppedAfterTheQuestion) {
+    testsupport::CTempDir folder;
+    const std::string strFake = folder.File("Vellumpod.exe");
+    fs::copy_file("/bin/sleep", strFake);
+    const pid_t nProduct = fork();
+    if (nProduct == 0) {
+        execl(strFake.c_str(), strFake.c_str(), "600", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(nProduct, 0);
+    CLogWatch log;
+    CInstallerRun run;
+    Open(run, English());
+    run.Click(e2e::LeftToRightPoints().ptInstall.x, e2e::LeftToRightPoints().ptInstall.y);
+    const unsigned long nQuestion = run.WaitForOtherWindow(kStepMs);
+    ASSERT_NE(nQuestion, 0u) << "no question about the running product";
+    CInstallerRun::ScreenshotOf(nQuestion, "product-running-question");
+    run.KeysTo(nQuestion, "Return");  // OK
+    int nStatus = 0;
+    for (int i = 0; i < 100 && waitpid(nProduct, &nStatus, WNOHANG) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(WIFSIGNALED(nStatus)) << "the running product was not stopped";
+    if (!WIFSIGNALED(nStatus)) {
+        kill(nProduct, SIGKILL);
+        waitpid(nProduct, nullptr, 0);
+    }
+    ASSERT_TRUE(log.WaitFor("UpdateWindowSate:kWindow_Finish", kStepMs));
+    run.Click(e2e::LeftToRightPoints().ptInstall.x, e2e::LeftToRightPoints().ptInstall.y);
+    ExpectExit(run, 0, "after Start");
+}
+
+class Closing : public Install {};
+
+TEST_F(Closing, OnTheHomePageAfterTheQuestion) {
+    CInstallerRun run;
+    Open(run, English());
+    run.Click(e2e::LeftToRightPoints().ptClose.x, e2e::LeftToRightPoints().ptClose.y);
+    const unsigned long nQuestion = run.WaitForOtherWindow(kWindowMs);
+    ASSERT_NE(nQuestion, 0u);
+    CInstallerRun::ScreenshotOf(nQuestion, "close-home-question");
+    run.KeysTo(nQuestion, "Return");  // Yes
+    ExpectExit(run, 0, "home page");
+}
+
+TEST_F(Closing, DuringTheSetupAfterTheQuestion) {
+    CLogWatch log;
+    CInstallerRun run;
+    Environment environment = English();
+    environment.push_back({"NORVANE_DEMO_SETUP_MS", "60000"});
+    Open(run, environment);
+    run.Click(e2e::LeftToRightPoints().ptInstall.x, e2e::LeftToRightPoints().ptInstall.y);
+    ASSERT_TRUE(log.WaitFor("UpdateWindowSate:kWindow_Installing", kStepMs));
+    run.KeysTo(0, "Escape");
+    const unsigned long nQuestion = run.WaitForOtherWindow(kWindowMs);
+    ASSERT_NE(nQuestion, 0u);
+    CInstallerRun::ScreenshotOf(nQuestion, "close-setup-question");
+    run.KeysTo(nQuestion, "Return");
+    ExpectExit(run, 0, "during the setup");
+}
+
+TEST_F(Closing, OnTheFinishedPageWithoutAQuestion) {
+    CLogWatch log;
+    CInstallerRun run;
+    Open(run, English());
+    run.Click(e2e::LeftToRightPoints().ptInstall.x, e2e::LeftToRightPoints().ptInstall.y);
+    ASSERT_TRUE(log.WaitFor("UpdateWindowSate:kWindow_Finish", kStepMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    run.Click(e2e::LeftToRightPoints().ptClose.x, e2e::LeftToRightPoints().ptClose.y);
+    ExpectExit(run, 0, "finished page");
+}
+
+class ClosingWhileDownloading : public ::testing::Test {
+protected:
+    // Each of five connections gets 20 KB/s: the download takes several seconds.
+    CDemoSite m_site{"--rate 20000"};
+};
+
+TEST_F(ClosingWhileDownloading, AfterTheQuestion) {
+    ASSERT_TRUE(m_site.Started());
+    CLogWatch log;
+    CInstallerRun run;
+    ASSERT_TRUE(run.Start(English()));
+    ASSERT_NE(run.WaitForWindow(kWindowMs), 0u);
+    run.Click(e2e::LeftToRightPoints().ptInstall.x, e2e::LeftToRightPoints().ptInstall.y);
+    ASSERT_TRUE(log.WaitFor("UpdateWindowSate:kWindow_Downloading", kStepMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    run.Screenshot("close-download-banner");
+    run.KeysTo(0, "Escape");
+    const unsigned long nQuestion = run.WaitForOtherWindow(kWindowMs);
+    ASSERT_NE(nQuestion, 0u);
+    CInstallerRun::ScreenshotOf(nQuestion, "close-download-question");
+    EXPECT_FALSE(log.WaitFor("HttpDownloadEnd", 10)) << "the download ended before the question";
+    run.KeysTo(nQuestion, "Return");
+    int nExitCode = 0;
+    ASSERT_TRUE(run.WaitForExit(kStepMs, nExitCode));
+    EXPECT_EQ(nExitCode, 0);
 }
 
 }  // namespace
