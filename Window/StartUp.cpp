@@ -9,6 +9,7 @@
 #include "common/LanguageManager.h"
 #include "common/SystemQueries.h"
 #include "log/Log.h"
+#include "platform/BrokenPipe.h"
 #include "platform/Elevation.h"
 #include "platform/FileCreationMask.h"
 #include "platform/SingleInstance.h"
@@ -70,6 +71,7 @@ const std::wstring& PrepareWorkFolder() {
 int RunInstaller() {
     // Before the first file is made and before any thread runs.
     platform::FixFileCreationMask();
+    platform::IgnoreBrokenPipes();
     UseMessageBoxForAsserts();
     const std::wstring modulePath = GetModulePath();
     // An empty base name or "." or ".." would make the work folder a shared folder such as /opt.
