@@ -13,6 +13,7 @@
 #include <X11/Xutil.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,6 +152,7 @@ void BM_SampleStartToFirstFrame(benchmark::State& state)
     XSetErrorHandler(IgnoreErrors);
     double dIdleKiB = 0;
     double dSkinReadyMs = 0;
+    double dCpuMs = 0;
     int nRuns = 0;
     for (auto _ : state) {
         int pipeOut[2];
@@ -192,20 +194,26 @@ void BM_SampleStartToFirstFrame(benchmark::State& state)
         if (window != 0) SendDeleteWindow(pDisplay, window);
         int nStatus = 0;
         const Clock::time_point stop = Clock::now();
-        while (waitpid(pid, &nStatus, WNOHANG) == 0) {
+        rusage usage{};
+        while (wait4(pid, &nStatus, WNOHANG, &usage) == 0) {
             if (MillisecondsSince(stop) > 5000) {
                 kill(pid, SIGKILL);
-                waitpid(pid, &nStatus, 0);
+                wait4(pid, &nStatus, 0, &usage);
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        // The sample's own processor time over its whole run (start, idle, close): unlike the
+        // wall time, it does not grow when other programs share the processor.
+        dCpuMs += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
         close(pipeOut[0]);
         state.ResumeTiming();
     }
     if (nRuns > 0) {
         state.counters["idle_rss_MiB"] = dIdleKiB / nRuns / 1024.0;
         state.counters["skin_ready_ms"] = dSkinReadyMs / nRuns;
+        state.counters["sample_cpu_ms"] = dCpuMs / nRuns;
     }
     XCloseDisplay(pDisplay);
 }
