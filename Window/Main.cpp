@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "Window/StartUp.h"
 #include "platform/VersionRecord.h"
 
@@ -5,5 +8,10 @@ NORVANE_DEFINE_VERSION_RECORD(NORVANE_VERSION_MAJOR, NORVANE_VERSION_MINOR, NORV
                               NORVANE_VERSION_TWEAK);
 
 int main() {
-    return RunInstaller();
+    const int nExitCode = RunInstaller();
+    // Workers still downloading or waiting for the setup are detached and end with the process;
+    // running the static destructors under them (log, reporter, network set-up) could crash or
+    // block the exit, so the process ends here once its output is out.
+    std::fflush(nullptr);
+    std::_Exit(nExitCode);
 }

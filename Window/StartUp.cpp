@@ -1,12 +1,15 @@
 #include "Window/StartUp.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 
+#include "Window/InstallerWnd.h"
 #include "Window/ResourcePack.h"
 #include "common/LanguageManager.h"
 #include "common/SystemQueries.h"
 #include "log/Log.h"
+#include "platform/BrokenPipe.h"
 #include "platform/Elevation.h"
 #include "platform/FileCreationMask.h"
 #include "platform/SingleInstance.h"
@@ -17,12 +20,29 @@ namespace {
 constexpr int kExitAnotherInstance = -1;
 constexpr int kExitNoRights = 1;
 constexpr int kExitUnusableName = 1;
+constexpr int kExitNoWindow = 1;
 constexpr const wchar_t* kLogFileName = L"norvane_down.log";
 
-void LogSystemInformation(const std::wstring& modulePath) {
-    LOG_INFOW(L"Windows Version:%s", GetWindowsProductName().c_str());
-    LOG_INFOW(L"Windows Bit:%s", IsWindows64Bit() ? L"x64" : L"x86");
-    LOG_INFOW(L"downloader version:%s", GetFileVersionText(modulePath).c_str());
+constexpr std::uint32_t kInstallerWindowStyle = kWindowStylePopup | kWindowStyleVisible | kWindowStyleClipSiblings |
+                                                kWindowStyleClipChildren | kWindowStyleCaption | kWindowStyleSysMenu;
+
+// Creates the window, centres it and runs the program's main loop until the window is gone.
+int RunInstallerWindow() {
+    // The framework's handle of the program; only its presence matters here.
+    static const char kModule = 0;
+    CUIManager::SetInstance(&kModule);
+    CUIManager::SetResourcePath(CUIManager::GetInstancePath());
+    CInstallerWnd window;
+    if (window.Create(nullptr, L"", kInstallerWindowStyle, 0) == nullptr) {
+        LOG_INFO("ERR:the installer window could not be made (no display?)");
+        std::fputs("Norvane Vellumpod Setup needs a graphical display to show its window.\n", stderr);
+        return kExitNoWindow;
+    }
+    window.CenterWindow();
+    // The loop's own code is not the program's: a window that is gone after a normal run ends
+    // the program with 0.
+    window.ShowModal();
+    return 0;
 }
 
 }  // namespace
@@ -51,6 +71,7 @@ const std::wstring& PrepareWorkFolder() {
 int RunInstaller() {
     // Before the first file is made and before any thread runs.
     platform::FixFileCreationMask();
+    platform::IgnoreBrokenPipes();
     UseMessageBoxForAsserts();
     const std::wstring modulePath = GetModulePath();
     // An empty base name or "." or ".." would make the work folder a shared folder such as /opt.
@@ -73,7 +94,7 @@ int RunInstaller() {
     }
     if (!platform::AcquireInstanceName(instanceName)) return kExitAnotherInstance;
     const std::wstring& workFolder = PrepareWorkFolder();
-    LogSystemInformation(modulePath);
     std::printf("log: %s\n", platform::WideToUtf8(workFolder + L"Log/" + kLogFileName).c_str());
-    return 0;
+    std::fflush(stdout);
+    return RunInstallerWindow();
 }

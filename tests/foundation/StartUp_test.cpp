@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,14 +27,18 @@ const std::string kInstaller = "norvane-web-setup";
 
 constexpr uid_t kNobody = 65534;
 
+// These tests run the installer without a display: it sets itself up, finds it cannot open its
+// window and ends with this code.
+constexpr int kExitWithoutDisplay = 1;
+
 int RunProgram(const std::string& path, const std::string& prefix = "") {
-    const int status = std::system((prefix + "'" + path + "' >/dev/null 2>&1").c_str());
+    const int status = std::system(("unset DISPLAY; " + prefix + "'" + path + "' >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Runs a shell command line ending in the program's path; collects standard output and error.
 int RunProgramFor(const std::string& path, const std::string& prefix, std::string& output) {
-    FILE* pipe = popen((prefix + "'" + path + "' 2>&1").c_str(), "r");
+    FILE* pipe = popen(("unset DISPLAY; " + prefix + "'" + path + "' 2>&1").c_str(), "r");
     if (!pipe) return -1;
     char buffer[256];
     while (fgets(buffer, sizeof(buffer), pipe)) output += buffer;
@@ -87,10 +90,13 @@ protected:
 };
 
 TEST_F(StartUpTest, StartCreatesWorkFolderAndLogWithStartRecords) {
-    EXPECT_EQ(RunProgram(testsupport::BinaryPath(kInstaller)), 0);
+    std::string output;
+    EXPECT_EQ(RunProgramFor(testsupport::BinaryPath(kInstaller), "", output), kExitWithoutDisplay);
+    EXPECT_NE(output.find("needs a graphical display"), std::string::npos) << output;
     const std::string log = testsupport::ReadWholeFile("/opt/norvane_down/norvane-web-setup/Log/norvane_down.log");
-    EXPECT_NE(log.find(" Windows Version:"), std::string::npos) << log;
-    EXPECT_NE(log.find(" downloader version:1.0.0.1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" LoadResZipFile\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" Language Code:"), std::string::npos) << log;
+    EXPECT_NE(log.find(" ERR:the installer window could not be made"), std::string::npos) << log;
 }
 
 TEST_F(StartUpTest, SecondCopyWithTheSameNameEndsAtOnceWithoutLog) {
@@ -101,14 +107,14 @@ TEST_F(StartUpTest, SecondCopyWithTheSameNameEndsAtOnceWithoutLog) {
 
 TEST_F(StartUpTest, CopiesNamedDifferentlyRunSideBySide) {
     CNameHolder holder(kInstaller);
-    EXPECT_EQ(RunProgram(CopyInstallerAs("other-setup")), 0);
+    EXPECT_EQ(RunProgram(CopyInstallerAs("other-setup")), kExitWithoutDisplay);
     EXPECT_TRUE(fs::exists("/opt/norvane_down/other-setup/Log/norvane_down.log"));
 }
 
 TEST_F(StartUpTest, CrashedCopyDoesNotBlockTheNext) {
     CNameHolder holder(kInstaller);
     holder.Kill();
-    EXPECT_EQ(RunProgram(testsupport::BinaryPath(kInstaller)), 0);
+    EXPECT_EQ(RunProgram(testsupport::BinaryPath(kInstaller)), kExitWithoutDisplay);
 }
 
 // The process's file creation mask, read when it ends while a tracer holds it at its exit.
@@ -116,6 +122,7 @@ std::string MaskAtExitOf(const std::string& path, mode_t inheritedMask) {
     const pid_t child = fork();
     if (child == 0) {
         umask(inheritedMask);
+        unsetenv("DISPLAY");
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 1);
         dup2(quiet, 2);
@@ -145,7 +152,7 @@ std::string MaskAtExitOf(const std::string& path, mode_t inheritedMask) {
 TEST_F(StartUpTest, InheritedMaskIsFixedAtStartAndNothingIsWritableByOthers) {
     EXPECT_EQ(MaskAtExitOf(testsupport::BinaryPath(kInstaller), 0), "0022");
     fs::remove_all("/opt/norvane_down");
-    ASSERT_EQ(RunProgram(testsupport::BinaryPath(kInstaller), "umask 000; "), 0);
+    ASSERT_EQ(RunProgram(testsupport::BinaryPath(kInstaller), "umask 000; "), kExitWithoutDisplay);
     int nChecked = 0;
     for (const auto& entry : fs::recursive_directory_iterator("/opt/norvane_down")) {
         struct stat info {};
@@ -174,18 +181,9 @@ TEST_F(StartUpTest, BaseNamesThatNameNoFolderAreRefusedClearly) {
     }
 }
 
-TEST_F(StartUpTest, SystemBitsAreRecordedAsX64OrX86) {
-    ASSERT_EQ(RunProgram(testsupport::BinaryPath(kInstaller)), 0);
-    const std::string log = testsupport::ReadWholeFile("/opt/norvane_down/norvane-web-setup/Log/norvane_down.log");
-    utsname system {};
-    ASSERT_EQ(uname(&system), 0);
-    const std::string expected = std::string(system.machine) == "x86_64" ? " Windows Bit:x64\n" : " Windows Bit:x86\n";
-    EXPECT_NE(log.find(expected), std::string::npos) << log;
-}
-
 // A local user who runs first must not keep the administrator's installer from starting.
 TEST_F(StartUpTest, LocalUserCannotTakeTheNameFirst) {
-    ASSERT_EQ(RunProgram(testsupport::BinaryPath(kInstaller)), 0) << "the lock file exists from an earlier run";
+    ASSERT_EQ(RunProgram(testsupport::BinaryPath(kInstaller)), kExitWithoutDisplay) << "the lock file exists from an earlier run";
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t squatter = fork();
@@ -212,7 +210,7 @@ TEST_F(StartUpTest, LocalUserCannotTakeTheNameFirst) {
     close(ready[0]);
     close(ready[1]);
     EXPECT_EQ(held, 'n');
-    EXPECT_EQ(RunProgram(testsupport::BinaryPath(kInstaller)), 0);
+    EXPECT_EQ(RunProgram(testsupport::BinaryPath(kInstaller)), kExitWithoutDisplay);
     kill(squatter, SIGKILL);
     waitpid(squatter, nullptr, 0);
 }

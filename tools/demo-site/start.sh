@@ -72,8 +72,11 @@ start_server() {
     waited=$((waited + 1))
   done
 }
+# NORVANE_DEMO_SITE_OPTIONS: more options for the download server (--rate N, --fault NAME ...).
+read -r -a site_options <<< "${NORVANE_DEMO_SITE_OPTIONS:-}"
 start_server site "$build/tools/site/norvane-site" --root "$state/www" \
-  --cert "$state/certs/server.crt" --key "$state/certs/server.key" --hits "$state/download.log"
+  --cert "$state/certs/server.crt" --key "$state/certs/server.key" --hits "$state/download.log" \
+  ${site_options[@]+"${site_options[@]}"}
 start_server pages "$build/tools/demo-site/norvane-demo-pages" --address "$pages_address" \
   --cert "$state/certs/server.crt" --key "$state/certs/server.key" \
   --hits "$state/analytics.log" --log "$state/page-hits.log"

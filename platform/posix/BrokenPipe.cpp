@@ -1,0 +1,11 @@
+#include "platform/BrokenPipe.h"
+
+#include <csignal>
+
+namespace platform {
+
+void IgnoreBrokenPipes() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace platform
