@@ -36,7 +36,13 @@ void Push(testsupport::CFakeWindowHost& host, CLabelUI& control)
     Hover(host, control);
     host.ButtonDown(kCellWidth / 2, kCellHeight / 2);
 }
-void Focus(testsupport::CFakeWindowHost&, CLabelUI& control) { control.TakeFocus(); }
+// Focus reached with the keyboard shows the focus mark; focus given otherwise shows none.
+void Focus(testsupport::CFakeWindowHost&, CLabelUI& control)
+{
+    control.GetManager()->ShowFocusCues();
+    control.TakeFocus();
+}
+void FocusWithoutKeyboard(testsupport::CFakeWindowHost&, CLabelUI& control) { control.TakeFocus(); }
 void Disable(testsupport::CFakeWindowHost&, CLabelUI& control) { control.SetEnabled(false); }
 void Nothing(testsupport::CFakeWindowHost&, CLabelUI&) {}
 void Select(testsupport::CFakeWindowHost&, CLabelUI& control)
@@ -151,6 +157,7 @@ TEST_F(ControlsRender, ButtonStateColours)
 {
     const std::vector<StateCase> states{{"normal", kButtonColours, Nothing}, {"hot", kButtonColours, Hover},
                                         {"pushed", kButtonColours, Push},    {"focused", kButtonColours, Focus},
+                                        {"focusedWithoutKeyboard", kButtonColours, FocusWithoutKeyboard},
                                         {"disabled", kButtonColours, Disable}};
     auto pSheet = RenderSheet([] { return new CButtonUI; }, states);
     EXPECT_TRUE(rendertest::MatchesReference(*pSheet, "button_colours"));

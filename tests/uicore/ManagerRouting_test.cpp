@@ -89,12 +89,14 @@ TEST_F(Routing, ClickFocusesAndTabMovesTheFocus)
     EXPECT_EQ(manager.GetFocus(), pA);
     EXPECT_TRUE(pA->IsFocused());
     EXPECT_GE(host.FocusRequests(), 1);
+    EXPECT_FALSE(manager.ShowsFocusCues());  // worked with the mouse: no focus marks
     log.clear();
 
     EXPECT_TRUE(Translate(platform::MakeKeyMessage(platform::kMsgKeyDown, platform::kKeyTab, 0)));
     EXPECT_EQ(manager.GetFocus(), pB);
     EXPECT_EQ(log, (EventLog{"a:20", "notify a killfocus", "b:21", "notify b setfocus"}));
     EXPECT_EQ(pB->lastEvent.pSender, pA);  // the other control
+    EXPECT_TRUE(manager.ShowsFocusCues());
     // Forward from the last tab stop wraps to the first.
     EXPECT_TRUE(Translate(platform::MakeKeyMessage(platform::kMsgKeyDown, platform::kKeyTab, 0)));
     EXPECT_EQ(manager.GetFocus(), pA);

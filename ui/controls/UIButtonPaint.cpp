@@ -71,6 +71,9 @@ void CButtonUI::PaintFocusMark(platform::CCanvas& canvas, uint32_t dwColor)
     if ((m_uButtonState & (kStateFocused | kStateDisabled)) != kStateFocused || !m_diFocused.strDrawString.IsEmpty()) {
         return;
     }
+    if (m_pManager == nullptr || !m_pManager->ShowsFocusCues()) {
+        return;
+    }
     const RECT rc{m_rcItem.left + kFocusMarkInset, m_rcItem.top + kFocusMarkInset, m_rcItem.right - kFocusMarkInset,
                   m_rcItem.bottom - kFocusMarkInset};
     if (rc.right - rc.left < 2 || rc.bottom - rc.top < 2) return;

@@ -239,6 +239,10 @@ public:
     bool FocusNext(bool bForward = true);
     void FocusNeeded(CControlUI* pControl);
     CControlUI* GetFocus() const { return m_pFocus; }
+    // Focus marks stay hidden until the keyboard is used in the window, so that a window
+    // worked with the mouse shows none (the first tab stop holds the focus from the start).
+    bool ShowsFocusCues() const { return m_bFocusCues; }
+    void ShowFocusCues();
     CControlUI* GetHover() const { return m_pHover; }
     CControlUI* GetPressed() const { return m_pPressed; }
 
@@ -354,6 +358,7 @@ private:
     bool m_bFirstLayout = true;
     bool m_bUpdateNeeded = false;
     bool m_bFocusNeeded = false;
+    bool m_bFocusCues = false;
     bool m_bOffscreenPaint = true;
     RECT m_rcLayeredInset{};
     RECT m_rcLayeredDirty{};

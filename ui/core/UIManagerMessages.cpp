@@ -462,6 +462,17 @@ CControlUI* ShortcutVisitor(CControlUI* pControl, void* pData)
 
 }  // namespace
 
+void CUIManager::ShowFocusCues()
+{
+    if (m_bFocusCues) {
+        return;
+    }
+    m_bFocusCues = true;
+    if (m_pFocus != nullptr) {
+        m_pFocus->Invalidate();
+    }
+}
+
 bool CUIManager::PreTranslate(const HostMessage& msg)
 {
     const std::vector<IMessageFilterUI*> filters = m_preFilters;
@@ -471,6 +482,9 @@ bool CUIManager::PreTranslate(const HostMessage& msg)
         if (bHandled) {
             return true;
         }
+    }
+    if (msg.nMessage == kMsgKeyDown || msg.nMessage == kMsgSysKeyDown) {
+        ShowFocusCues();
     }
     switch (msg.nMessage) {
     case kMsgKeyDown:

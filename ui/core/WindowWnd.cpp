@@ -26,6 +26,7 @@ CWindowWnd::CWindowWnd() = default;
 CWindowWnd::~CWindowWnd()
 {
     // The sink is going away: the native window must not call it any more.
+    m_pPostTarget.store(nullptr);
     m_pOwnedWindow.reset();
 }
 
@@ -46,6 +47,9 @@ IWindowHost* CWindowWnd::Create(IWindowHost* pParent, const wchar_t* pTitle, uin
     if (m_pWindow != nullptr) {
         return nullptr;
     }
+    // A window made again replaces the old host; posts go nowhere meanwhile.
+    m_pPostTarget.store(nullptr);
+    m_pOwnedWindow.reset();
     m_dwStyle = dwStyle;
     m_dwExStyle = dwExStyle;
     const bool bChild = (dwStyle & kWindowStyleChild) != 0;
@@ -69,6 +73,7 @@ IWindowHost* CWindowWnd::Create(IWindowHost* pParent, const wchar_t* pTitle, uin
     }
     m_pOwnedWindow = std::move(pWindow);
     m_pWindow = m_pOwnedWindow.get();
+    m_pPostTarget.store(m_pWindow);
     return m_pWindow;
 }
 
@@ -139,9 +144,7 @@ void CWindowWnd::ShowWindow(bool bShow, bool bTakeFocus)
 
 void CWindowWnd::Close(uintptr_t nResult)
 {
-    if (m_pWindow != nullptr) {
-        m_pWindow->PostHostMessage(kMsgClose, nResult, 0);
-    }
+    PostMsg(kMsgClose, nResult, 0);
 }
 
 void CWindowWnd::CenterWindow()
@@ -207,5 +210,6 @@ intptr_t CWindowWnd::SendMsg(uint32_t nMessage, uintptr_t wParam, intptr_t lPara
 
 bool CWindowWnd::PostMsg(uint32_t nMessage, uintptr_t wParam, intptr_t lParam)
 {
-    return m_pWindow != nullptr && m_pWindow->PostHostMessage(nMessage, wParam, lParam);
+    IWindowHost* pTarget = m_pPostTarget.load();
+    return pTarget != nullptr && pTarget->PostHostMessage(nMessage, wParam, lParam);
 }

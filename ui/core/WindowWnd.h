@@ -2,6 +2,7 @@
 // CWindowWnd wraps one native window behind the window-host seam: it makes the window, is the
 // sink of its messages (OnMessage), centres, shows and resizes it, and runs the modal loop that
 // serves as the program's main loop.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -44,7 +45,7 @@ public:
     // the close message taken from the queue (0 when none did).
     intptr_t ShowModal();
     intptr_t ShowModal(platform::IMessageLoop& loop);
-    // Posts the close message with the code, so that the modal loop sees it.
+    // Posts the close message with the code, so that the modal loop sees it (any thread).
     void Close(uintptr_t nResult = 0);
     // On the owner, or on the work area when there is none (or it is minimised), kept inside
     // the work area.
@@ -54,6 +55,8 @@ public:
     // The icon compiled in under that resource id.
     bool SetIcon(int nResourceId);
     intptr_t SendMsg(uint32_t nMessage, uintptr_t wParam = 0, intptr_t lParam = 0);
+    // Safe from any thread while the window lives (workers post their progress this way);
+    // false once it is gone.
     bool PostMsg(uint32_t nMessage, uintptr_t wParam = 0, intptr_t lParam = 0);
 
     uint32_t GetStyle() const { return m_dwStyle; }
@@ -88,6 +91,9 @@ private:
 
     platform::IWindowHost* m_pWindow = nullptr;
     std::unique_ptr<platform::IWindowHost> m_pOwnedWindow;
+    // What other threads post to: set once the window is made and kept while the object lives,
+    // since the host answers posts to a window that has gone by itself.
+    std::atomic<platform::IWindowHost*> m_pPostTarget{nullptr};
     platform::IWindowHost* m_pOwner = nullptr;
     uint32_t m_dwStyle = 0;
     uint32_t m_dwExStyle = 0;
