@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -28,6 +29,15 @@ constexpr int kMaxCreateRetries = 100;
 // How often the bytes on disk are synced and recorded in the journal: a crash loses at most
 // this much work, and the syncs stay off the ranges' threads.
 constexpr auto kCheckpointInterval = std::chrono::milliseconds(250);
+// Rebalancing (see HttpDownload.h): the least worth a new request, what the slow side keeps
+// for the bytes already on their way to it, and how long a rate needs to be measured.
+constexpr std::int64_t kMinSplitBytes = 1024 * 1024;
+constexpr std::int64_t kMinKeptBytes = 256 * 1024;
+constexpr double kMinSecondsLeftToSplit = 0.25;
+constexpr double kMinSecondsForRate = 0.2;
+// The hashing thread reads this much at a time and looks for new gap-free bytes this often.
+constexpr std::int64_t kHashReadBytes = 256 * 1024;
+constexpr auto kHashPollInterval = std::chrono::milliseconds(10);
 
 // "bytes first-last/total" of a partial response; total is -1 when given as "*".
 bool ParseContentRange(const std::string& strValue, std::int64_t& nFirst, std::int64_t& nLast, std::int64_t& nTotal) {
@@ -43,6 +53,14 @@ bool ParseContentRange(const std::string& strValue, std::int64_t& nFirst, std::i
 
 long long AsLong(std::int64_t nValue) { return static_cast<long long>(nValue); }
 
+// Bytes per second of the range's running attempt; 0 while not measured or between attempts.
+double AttemptRate(const DownloadTask& task, std::chrono::steady_clock::time_point now) {
+    if (task.nAskedEnd == 0) return 0;
+    double dSeconds = std::chrono::duration<double>(now - task.attemptStart).count();
+    if (dSeconds < kMinSecondsForRate || task.nAttemptBytes <= 0) return 0;
+    return static_cast<double>(task.nAttemptBytes) / dSeconds;
+}
+
 }  // namespace
 
 bool CHttpDownload::DownLoadContent() {
@@ -52,9 +70,8 @@ bool CHttpDownload::DownLoadContent() {
     } else {
         LOG_INFO("DownLoadContent: ThreadNum = %d (request thread num = %d)", nThreads, m_param.nDownloadThread);
     }
-    std::vector<DownloadTask> tasks(static_cast<std::size_t>(nThreads));
-    PlanRanges(nThreads, tasks);
-    bool bKept = KeepJournalledBytes(nThreads, tasks);
+    PlanRanges(nThreads);
+    bool bKept = KeepJournalledBytes(nThreads);
     // An old journal must never describe the bytes of a file that starts over.
     if (!bKept) RemoveJournal();
     // The root process runs this file later: no other user may change it in between.
@@ -65,16 +82,34 @@ bool CHttpDownload::DownLoadContent() {
     }
     CResumeJournal journal;
     m_pJournal = &journal;
-    if (!StartJournal(tasks)) m_pJournal = nullptr;
+    if (!StartJournal()) m_pJournal = nullptr;
     nDownloadedSize = 0;
-    for (const DownloadTask& task : tasks) nDownloadedSize += task.nDone;
+    for (const DownloadTask& task : m_tasks) nDownloadedSize += task.nDone;
 
     m_bRangesDone = false;
     std::thread checkpoints;
-    if (m_pJournal) checkpoints = std::thread(&CHttpDownload::RunCheckpoints, this, std::cref(tasks));
+    if (m_pJournal) checkpoints = std::thread(&CHttpDownload::RunCheckpoints, this);
+    m_bStopHashing = false;
+    std::thread hasher;
+    if (!m_strExpectedSha256.empty()) {
+        try {
+            hasher = std::thread(&CHttpDownload::HashWhileFetching, this);
+        } catch (const std::system_error&) {
+            // The check at the end hashes the whole file then.
+        }
+    }
     std::vector<std::thread> threads;
     bool bAllStarted = true;
-    for (DownloadTask& task : tasks) {
+    // Every thread's own range is taken before the first thread may look for more work.
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (std::int32_t i = 0; i < nThreads; ++i) m_tasks[static_cast<std::size_t>(i)].bTaken = true;
+    }
+    for (std::int32_t i = 0; i < nThreads; ++i) {
+        DownloadTask& task = m_tasks[static_cast<std::size_t>(i)];
+        // Once its thread runs, another thread may shorten the range.
+        std::int64_t nStart = task.nStart;
+        std::int64_t nLength = task.nLength;
         try {
             threads.emplace_back(&CHttpDownload::DownloadThreadProc, &task);
         } catch (const std::system_error&) {
@@ -83,8 +118,8 @@ bool CHttpDownload::DownLoadContent() {
             bAllStarted = false;
             break;
         }
-        DebugPrint("[%d] %lld ~ %lld,length = %lld\n", task.nIndex, AsLong(task.nStart),
-                   AsLong(task.nStart + task.nLength - 1), AsLong(task.nLength));
+        DebugPrint("[%d] %lld ~ %lld,length = %lld\n", task.nIndex, AsLong(nStart), AsLong(nStart + nLength - 1),
+                   AsLong(nLength));
     }
     // These records name the wait as readers of the log know it, though threads are joined here.
     LOG_INFO("WaitForMultipleObjects...\n");
@@ -92,7 +127,15 @@ bool CHttpDownload::DownLoadContent() {
     LOG_INFO("WaitForMultipleObjects end! WaitRet=%d\n", 0);
 
     bool bResult = bAllStarted;
-    for (const DownloadTask& task : tasks) bResult = bResult && task.bResult;
+    for (const DownloadTask& task : m_tasks) bResult = bResult && task.bResult;
+    if (hasher.joinable()) {
+        {
+            std::lock_guard<std::mutex> guard(m_hashLock);
+            m_bStopHashing = true;
+        }
+        m_hashWake.notify_all();
+        hasher.join();
+    }
     if (checkpoints.joinable()) {
         {
             std::lock_guard<std::mutex> guard(m_journalLock);
@@ -104,7 +147,7 @@ bool CHttpDownload::DownLoadContent() {
     // A complete file loses its journal at once; an incomplete one keeps all it has for the next run.
     if (!bResult && m_pJournal) {
         std::lock_guard<std::mutex> guard(m_journalLock);
-        Checkpoint(tasks);
+        Checkpoint();
     }
     journal.Close();
     m_pJournal = nullptr;
@@ -113,10 +156,11 @@ bool CHttpDownload::DownLoadContent() {
 }
 
 // The Part's equal ranges: the last one takes the remainder.
-void CHttpDownload::PlanRanges(std::int32_t nThreads, std::vector<DownloadTask>& tasks) {
+void CHttpDownload::PlanRanges(std::int32_t nThreads) {
     std::int64_t nChunk = nTotalSize / nThreads;
+    m_tasks.clear();
     for (std::int32_t i = 0; i < nThreads; ++i) {
-        DownloadTask& task = tasks[static_cast<std::size_t>(i)];
+        DownloadTask& task = m_tasks.emplace_back();
         task.pOwner = this;
         task.nIndex = i;
         task.nStart = i * nChunk;
@@ -129,7 +173,7 @@ void CHttpDownload::PlanRanges(std::int32_t nThreads, std::vector<DownloadTask>&
 
 // Takes over the ranges of an earlier run when its journal is intact, names this address,
 // and the server still gives the same size and validator, and the file holds what it claims.
-bool CHttpDownload::KeepJournalledBytes(std::int32_t nThreads, std::vector<DownloadTask>& tasks) {
+bool CHttpDownload::KeepJournalledBytes(std::int32_t nThreads) {
     std::string strJournal = JournalPath();
     if (platform::RegularFileSize(strJournal) < 0) return false;
     JournalState state;
@@ -139,12 +183,20 @@ bool CHttpDownload::KeepJournalledBytes(std::int32_t nThreads, std::vector<Downl
         LOG_INFO("ERR:resume journal %s ignored, starting over: %s", strJournal.c_str(), strReason.c_str());
         return false;
     }
+    // The earlier run may have split its ranges: every piece is a range of this run, the
+    // first ones for the threads, the others for whichever thread is free first.
     std::int64_t nKept = 0;
-    for (std::size_t i = 0; i < tasks.size(); ++i) {
-        tasks[i].nStart = state.pieces[i].nStart;
-        tasks[i].nLength = state.pieces[i].nLength;
-        tasks[i].nDone = state.pieces[i].nDone;
-        nKept += tasks[i].nDone;
+    m_tasks.clear();
+    for (const JournalPiece& piece : state.pieces) {
+        DownloadTask& task = m_tasks.emplace_back();
+        task.pOwner = this;
+        task.nIndex = static_cast<std::int32_t>(m_tasks.size() - 1);
+        task.nStart = piece.nStart;
+        task.nLength = piece.nLength;
+        task.nDone = piece.nDone;
+        task.pFile = &m_file;
+        task.pLock = &m_lock;
+        nKept += task.nDone;
     }
     if (state.bInsecure) m_bInsecure = true;
     LOG_INFO("resume: keeping %lld of %lld bytes already on disk", AsLong(nKept), AsLong(nTotalSize));
@@ -158,7 +210,8 @@ std::string CHttpDownload::WhyJournalDoesNotFit(const JournalState& state, std::
     if (state.nTotalSize != nTotalSize || state.strValidator != m_strValidator) {
         return "the file changed on the server (size " + std::to_string(nTotalSize) + ", " + m_strValidator + ")";
     }
-    if (state.pieces.size() != static_cast<std::size_t>(nThreads)) {
+    // More pieces than ranges are ranges split while they ran; fewer belong to another plan.
+    if (state.pieces.size() < static_cast<std::size_t>(nThreads)) {
         return "it has " + std::to_string(state.pieces.size()) + " ranges, not " + std::to_string(nThreads);
     }
     std::int64_t nClaimedEnd = 0;
@@ -169,39 +222,44 @@ std::string CHttpDownload::WhyJournalDoesNotFit(const JournalState& state, std::
     return {};
 }
 
-bool CHttpDownload::StartJournal(const std::vector<DownloadTask>& tasks) {
+bool CHttpDownload::StartJournal() {
     if (m_strValidator.empty()) {
         LOG_INFO("server gives no ETag or Last-Modified: this download cannot resume in a later run");
         return false;
     }
-    JournalState state;
-    state.strUrl = platform::WideToUtf8(m_param.strDownloadUrl);
-    state.nTotalSize = nTotalSize;
-    state.strValidator = m_strValidator;
-    state.bInsecure = m_bInsecure;
-    for (const DownloadTask& task : tasks) state.pieces.push_back({task.nStart, task.nLength, task.nDone});
+    JournalState state = StateOfRanges();
     if (m_pJournal->Create(JournalPath(), state)) return true;
     LOG_INFO("ERR:resume journal %s cannot be written: this download cannot resume in a later run",
              JournalPath().c_str());
     return false;
 }
 
-void CHttpDownload::RunCheckpoints(const std::vector<DownloadTask>& tasks) {
+void CHttpDownload::RunCheckpoints() {
     std::unique_lock<std::mutex> guard(m_journalLock);
-    while (!m_checkpointWake.wait_for(guard, kCheckpointInterval, [this] { return m_bRangesDone; })) Checkpoint(tasks);
+    while (!m_checkpointWake.wait_for(guard, kCheckpointInterval, [this] { return m_bRangesDone; })) Checkpoint();
 }
 
-// Called under the journal lock. The counts are taken first and synced second, so the record
-// never claims a byte that had not reached the file before the sync.
-void CHttpDownload::Checkpoint(const std::vector<DownloadTask>& tasks) {
+// The ranges in file order, as the journal keeps them. Called under the lock, or before the
+// range threads start.
+JournalState CHttpDownload::StateOfRanges() const {
     JournalState state;
     state.strUrl = platform::WideToUtf8(m_param.strDownloadUrl);
     state.nTotalSize = nTotalSize;
     state.strValidator = m_strValidator;
+    state.bInsecure = m_bInsecure;
+    for (const DownloadTask& task : m_tasks) state.pieces.push_back({task.nStart, task.nLength, task.nDone});
+    std::sort(state.pieces.begin(), state.pieces.end(),
+              [](const JournalPiece& a, const JournalPiece& b) { return a.nStart < b.nStart; });
+    return state;
+}
+
+// Called under the journal lock. The counts are taken first and synced second, so the record
+// never claims a byte that had not reached the file before the sync.
+void CHttpDownload::Checkpoint() {
+    JournalState state;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        for (const DownloadTask& task : tasks) state.pieces.push_back({task.nStart, task.nLength, task.nDone});
-        state.bInsecure = m_bInsecure;
+        state = StateOfRanges();
     }
     if (!m_file.Sync()) {
         LOG_INFO("ERR:sync of the download fail! errno %d", m_file.LastError());
@@ -210,11 +268,30 @@ void CHttpDownload::Checkpoint(const std::vector<DownloadTask>& tasks) {
     m_pJournal->Write(state);
 }
 
+// The thread's own range first, then whatever TakeNextRange gives it, until nothing is left
+// worth taking or one of its ranges failed for good.
 unsigned CHttpDownload::DownloadThreadProc(DownloadTask* pTask) {
     CHttpDownload* pOwner = pTask->pOwner;
+    double dRate = 0;
+    bool bDone = pOwner->FetchRange(pTask, dRate);
+    while (bDone) {
+        DownloadTask* pNext = pOwner->TakeNextRange(dRate);
+        if (!pNext) break;
+        bDone = pOwner->FetchRange(pNext, dRate);
+    }
+    return 0;
+}
+
+// One range with its attempts; dRate becomes the rate of its last attempt (unchanged when no
+// byte was fetched).
+bool CHttpDownload::FetchRange(DownloadTask* pTask, double& dRate) {
     long nThreadId = platform::CurrentThreadId();
-    std::wstring strRange = platform::FormatWide(L"Range:bytes=%lld-%lld", AsLong(pTask->nStart),
-                                                 AsLong(pTask->nStart + pTask->nLength - 1));
+    std::wstring strRange;
+    {
+        std::lock_guard<std::mutex> guard(*pTask->pLock);
+        strRange = platform::FormatWide(L"Range:bytes=%lld-%lld", AsLong(pTask->nStart),
+                                        AsLong(pTask->nStart + pTask->nLength - 1));
+    }
     // "beging" as spelt is what readers of the log search for.
     LOG_INFOW(L"[Thread][%ld][%d][%s] beging...", nThreadId, pTask->nIndex, strRange.c_str());
 
@@ -243,9 +320,22 @@ unsigned CHttpDownload::DownloadThreadProc(DownloadTask* pTask) {
             request->nMaxConns = kMaxConnsPerServer;
             // Only the bytes still missing are asked for; the first attempt asks for the whole range.
             request->strHeaders = platform::FormatWide(L"Range:bytes=%lld-%lld", AsLong(nFirst), AsLong(nEnd - 1));
-            bool bSent = request->RequestUrl(pOwner->m_param.strDownloadUrl);
-            if (request->bCertificateFailed) pOwner->m_bInsecure = true;
-            if (bSent && pOwner->ReadUrlContent(request.get(), pTask)) {
+            {
+                std::lock_guard<std::mutex> guard(*pTask->pLock);
+                pTask->nAskedEnd = nEnd;
+                pTask->nAttemptBytes = 0;
+                pTask->attemptStart = std::chrono::steady_clock::now();
+            }
+            bool bSent = request->RequestUrl(m_param.strDownloadUrl);
+            if (request->bCertificateFailed) m_bInsecure = true;
+            bool bRead = bSent && ReadUrlContent(request.get(), pTask);
+            {
+                std::lock_guard<std::mutex> guard(*pTask->pLock);
+                double dAttemptRate = AttemptRate(*pTask, std::chrono::steady_clock::now());
+                if (dAttemptRate > 0) dRate = dAttemptRate;
+                pTask->nAskedEnd = 0;
+            }
+            if (bRead) {
                 bDone = true;
                 break;
             }
@@ -255,20 +345,102 @@ unsigned CHttpDownload::DownloadThreadProc(DownloadTask* pTask) {
                  pTask->nIndex, request ? request->GetRequestName() : "", i, WinHttpFailCount(), InternetFailCount());
         request.reset();
         if (i >= kLastAttempt) break;
+        {
+            std::lock_guard<std::mutex> guard(*pTask->pLock);
+            pTask->bPausing = true;
+        }
         std::this_thread::sleep_for(kRetryPause);
+        {
+            std::lock_guard<std::mutex> guard(*pTask->pLock);
+            pTask->bPausing = false;
+        }
         ++i;
     }
-    pTask->bResult = bDone;
+    {
+        std::lock_guard<std::mutex> guard(*pTask->pLock);
+        pTask->bResult = bDone;
+        pTask->bEnded = true;
+    }
     LOG_INFOW(L"[Thread][%ld][%d] SUCCCESS!", nThreadId, pTask->nIndex);
-    return 0;
+    return bDone;
+}
+
+DownloadTask* CHttpDownload::TakeNextRange(double dTakerRate) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (DownloadTask& task : m_tasks) {
+        if (task.bTaken) continue;
+        task.bTaken = true;
+        // A piece an earlier run completed needs no thread.
+        if (task.nDone == task.nLength) {
+            task.bResult = true;
+            task.bEnded = true;
+            continue;
+        }
+        return &task;
+    }
+    return SplitSlowestRange(dTakerRate);
+}
+
+// Called under the lock. The rule is the one in HttpDownload.h.
+DownloadTask* CHttpDownload::SplitSlowestRange(double dTakerRate) {
+    if (m_tasks.size() >= kMaxJournalPieces) return nullptr;
+    auto now = std::chrono::steady_clock::now();
+    DownloadTask* pSlowest = nullptr;
+    double dSlowestRate = 0;
+    double dLatestEnd = -1;
+    std::int64_t nSlowestLeft = 0;
+    for (DownloadTask& task : m_tasks) {
+        std::int64_t nLeft = task.nLength - task.nDone;
+        if (!task.bTaken || task.bEnded || nLeft < kMinKeptBytes + kMinSplitBytes) continue;
+        double dRate = AttemptRate(task, now);
+        // Between attempts a range does not move; a rate not measured yet is taken as the taker's.
+        double dGuess = task.bPausing ? 0 : (dRate > 0 ? dRate : dTakerRate);
+        double dEnd = dGuess > 0 ? static_cast<double>(nLeft) / dGuess : std::numeric_limits<double>::infinity();
+        if (dEnd > dLatestEnd || (dEnd == dLatestEnd && nLeft > nSlowestLeft)) {
+            dLatestEnd = dEnd;
+            nSlowestLeft = nLeft;
+            pSlowest = &task;
+            dSlowestRate = dRate;
+        }
+    }
+    if (!pSlowest || dLatestEnd < kMinSecondsLeftToSplit) return nullptr;
+    std::int64_t nLeft = pSlowest->nLength - pSlowest->nDone;
+    double dTakerShare = 0.5;
+    if (pSlowest->bPausing) {
+        dTakerShare = 1;
+    } else if (dSlowestRate > 0 && dTakerRate > 0) {
+        dTakerShare = dTakerRate / (dTakerRate + dSlowestRate);
+    }
+    std::int64_t nKept = std::max(kMinKeptBytes, nLeft - static_cast<std::int64_t>(static_cast<double>(nLeft) * dTakerShare));
+    std::int64_t nTaken = nLeft - nKept;
+    if (nTaken < kMinSplitBytes) return nullptr;
+
+    std::int64_t nCut = pSlowest->nStart + pSlowest->nDone + nKept;
+    DownloadTask& far = m_tasks.emplace_back();
+    far.pOwner = this;
+    far.nIndex = static_cast<std::int32_t>(m_tasks.size() - 1);
+    far.nStart = nCut;
+    far.nLength = nTaken;
+    far.pFile = &m_file;
+    far.pLock = &m_lock;
+    far.bTaken = true;
+    pSlowest->nLength = nCut - pSlowest->nStart;
+    LOG_INFO("rebalance: range %d ends at byte %lld now (%lld bytes left); range %d takes %lld-%lld", pSlowest->nIndex,
+             AsLong(nCut - 1), AsLong(nKept), far.nIndex, AsLong(far.nStart), AsLong(far.nStart + far.nLength - 1));
+    return &far;
 }
 
 // Only the bytes asked for may reach the file: a full file sent for one range of several,
 // or a range other than the one asked for, would overwrite the other ranges.
 bool CHttpDownload::ResponseFitsRange(CBaseRequest* pRequest, const DownloadTask* pTask, std::int64_t nFirst) {
     int nStatus = pRequest->GetStatusCode();
-    std::int64_t nLastWanted = pTask->nStart + pTask->nLength - 1;
-    bool bWholeFile = pTask->nStart == 0 && pTask->nLength == nTotalSize;
+    std::int64_t nLastWanted = 0;
+    bool bWholeFile = false;
+    {
+        std::lock_guard<std::mutex> guard(*pTask->pLock);
+        nLastWanted = pTask->nAskedEnd - 1;
+        bWholeFile = pTask->nStart == 0 && pTask->nAskedEnd == nTotalSize;
+    }
     if (nStatus == 200 && bWholeFile) return true;
     std::string strContentRange;
     std::int64_t nFirstSent = 0;
@@ -335,23 +507,37 @@ bool CHttpDownload::ReadUrlContent(CBaseRequest* pRequest, DownloadTask* pTask) 
         if (nCount == 0) continue;
         std::lock_guard<std::mutex> guard(*pTask->pLock);
         std::int64_t nAt = pTask->nStart + pTask->nDone;
-        // A body longer than the range would spill into the next range's bytes.
-        if (nCount > pTask->nLength - pTask->nDone) {
-            LOG_INFO("ERR:[%s] body longer than range %d", pRequest->GetRequestName(), pTask->nIndex);
-            bRefused = true;
-            break;
+        std::int64_t nEnd = pTask->nStart + pTask->nLength;
+        bool bShortened = nEnd < pTask->nAskedEnd;
+        if (nCount > nEnd - nAt) {
+            // A body longer than the range would spill into the next range's bytes.
+            if (!bShortened) {
+                LOG_INFO("ERR:[%s] body longer than range %d", pRequest->GetRequestName(), pTask->nIndex);
+                bRefused = true;
+                break;
+            }
+            // The rest is another thread's now.
+            nCount = nEnd - nAt;
         }
-        if (!pTask->pFile->WriteAt(nAt, pBytes, static_cast<std::size_t>(nCount))) {
+        if (nCount > 0 && !pTask->pFile->WriteAt(nAt, pBytes, static_cast<std::size_t>(nCount))) {
             // A full disk must fail the range, not report bytes that are not there.
             LOG_INFO("ERR:write range %d fail! errno %d", pTask->nIndex, pTask->pFile->LastError());
             bRefused = true;
             break;
         }
-        HashInOrder(nAt, pBytes, nCount);
-        pTask->nDone += nCount;
-        nDownloadedSize += nCount;
-        Notify(kDownload_Progress, nDownloadedSize, nTotalSize);
-        nWritten += nCount;
+        if (nCount > 0) {
+            pTask->nDone += nCount;
+            pTask->nAttemptBytes += nCount;
+            nDownloadedSize += nCount;
+            Notify(kDownload_Progress, nDownloadedSize, nTotalSize);
+            nWritten += nCount;
+        }
+        // The transfer ends here; closing it drops whatever the server still sends.
+        if (bShortened && pTask->nDone == pTask->nLength) {
+            LOG_INFO("[%s] range %d stops at its new end, byte %lld", pRequest->GetRequestName(), pTask->nIndex,
+                     AsLong(nEnd - 1));
+            break;
+        }
     }
     bool bComplete = false;
     {
@@ -367,10 +553,47 @@ bool CHttpDownload::ReadUrlContent(CBaseRequest* pRequest, DownloadTask* pTask) 
     return false;
 }
 
-// Called under the lock for every chunk written: a chunk that continues the hashed beginning of
-// the file joins the digest at once.
-void CHttpDownload::HashInOrder(std::int64_t nOffset, const char* pBytes, std::int64_t nCount) {
-    if (m_strExpectedSha256.empty() || nOffset != m_nHashedUpTo) return;
-    m_prefixDigest.Update(pBytes, static_cast<std::size_t>(nCount));
-    m_nHashedUpTo += nCount;
+// The bytes from the file's start up to its first byte not yet on disk.
+std::int64_t CHttpDownload::ContiguousBytesOnDisk() {
+    std::vector<JournalPiece> pieces;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (const DownloadTask& task : m_tasks) pieces.push_back({task.nStart, task.nLength, task.nDone});
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const JournalPiece& a, const JournalPiece& b) { return a.nStart < b.nStart; });
+    std::int64_t nEnd = 0;
+    for (const JournalPiece& piece : pieces) {
+        if (piece.nStart != nEnd) break;
+        nEnd += piece.nDone;
+        if (piece.nDone < piece.nLength) break;
+    }
+    return nEnd;
+}
+
+// SHA-256 is sequential, so only the file's gap-free beginning can be hashed before the end;
+// doing it here leaves the check at the end only what arrived last. A failed read leaves the
+// rest to that check.
+void CHttpDownload::HashWhileFetching() {
+    platform::CDataFile file;
+    if (!file.Open(SavePath(), true)) return;
+    std::unique_ptr<char[]> buffer(new char[kHashReadBytes]);
+    std::unique_lock<std::mutex> guard(m_hashLock);
+    while (!m_bStopHashing) {
+        guard.unlock();
+        std::int64_t nEnd = ContiguousBytesOnDisk();
+        bool bFailed = false;
+        while (m_nHashedUpTo < nEnd && !m_bStopHashing) {
+            auto nWant = static_cast<std::size_t>(std::min<std::int64_t>(kHashReadBytes, nEnd - m_nHashedUpTo));
+            std::int64_t nRead = file.ReadAt(m_nHashedUpTo, buffer.get(), nWant);
+            if (nRead <= 0) {
+                bFailed = true;
+                break;
+            }
+            m_prefixDigest.Update(buffer.get(), static_cast<std::size_t>(nRead));
+            m_nHashedUpTo += nRead;
+        }
+        guard.lock();
+        if (bFailed) break;
+        m_hashWake.wait_for(guard, kHashPollInterval, [this] { return m_bStopHashing.load(); });
+    }
 }

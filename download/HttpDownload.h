@@ -14,9 +14,30 @@
 // is reported, and a mismatch removes file and journal and fails the download. Without it the
 // log says that no check was made, and a file of which any byte came over plain HTTP, or after
 // a server certificate was refused, is removed and reported as kDownload_Unverified.
+//
+// Rebalancing: the ranges start as the equal ranges asked for, one thread each. A thread whose
+// range is complete takes over the far part of the range that will end last, so that a slow
+// connection does not decide the end alone:
+//   - the range chosen is the one, still being fetched by another thread, with the latest
+//     estimated end (bytes left / its current attempt's rate; a range between attempts counts
+//     as not moving at all);
+//   - the bytes left are shared in proportion to the two connections' rates, so that both end
+//     together (half each while a rate is not known yet); the slow side keeps at least 256 KiB;
+//   - nothing is split off when the far part would be under 1 MiB, or when the range would end
+//     within a quarter of a second anyway: ranges that run at similar speeds end within that
+//     of each other, so they are not split and their requests stay exactly the equal ranges;
+//   - a thread never holds more than one connection, so there are never more connections than
+//     ranges asked for; a thread whose range failed for good takes no more work.
+// The shortened range's request still names its old end: its thread writes up to the new end,
+// drops the rest and closes that transfer, so what the server had already sent beyond the new
+// end (at most what the socket buffers held) is never written. The far part is a range of its
+// own from then on, with its own attempts, records and journal entry. Pieces left by an earlier
+// run are taken by free threads before anything is split.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -87,6 +108,10 @@ public:
     bool DownLoadContent();
     static unsigned DownloadThreadProc(DownloadTask* pTask);
     bool ReadUrlContent(CBaseRequest* pRequest, DownloadTask* pTask);
+    // A range the calling thread may fetch next: one nobody has taken, else the far part of the
+    // range that will end last (see the rule above); null when there is nothing worth taking.
+    // dTakerRate: the calling thread's last rate in bytes per second, 0 when unknown.
+    DownloadTask* TakeNextRange(double dTakerRate);
 
     std::int64_t nTotalSize = 0;
     std::int64_t nDownloadedSize = 0;
@@ -96,15 +121,19 @@ private:
     bool ResponseFitsRange(CBaseRequest* pRequest, const DownloadTask* pTask, std::int64_t nFirst);
     bool SameValidator(CBaseRequest* pRequest) const;
     void NoteHowItArrived(const CBaseRequest* pRequest);
-    void PlanRanges(std::int32_t nThreads, std::vector<DownloadTask>& tasks);
-    bool KeepJournalledBytes(std::int32_t nThreads, std::vector<DownloadTask>& tasks);
+    bool FetchRange(DownloadTask* pTask, double& dRate);
+    DownloadTask* SplitSlowestRange(double dTakerRate);
+    void PlanRanges(std::int32_t nThreads);
+    bool KeepJournalledBytes(std::int32_t nThreads);
     std::string WhyJournalDoesNotFit(const JournalState& state, std::int32_t nThreads) const;
-    bool StartJournal(const std::vector<DownloadTask>& tasks);
-    void RunCheckpoints(const std::vector<DownloadTask>& tasks);
-    void Checkpoint(const std::vector<DownloadTask>& tasks);
+    bool StartJournal();
+    JournalState StateOfRanges() const;
+    void RunCheckpoints();
+    void Checkpoint();
     int CheckCompleteFile();
     bool HashMatches(const std::string& strExpected);
-    void HashInOrder(std::int64_t nOffset, const char* pBytes, std::int64_t nCount);
+    void HashWhileFetching();
+    std::int64_t ContiguousBytesOnDisk();
     void RemoveSavedFile();
     void RemoveJournal();
     bool CanResumeLater() const;
@@ -120,20 +149,27 @@ private:
     std::atomic<bool> m_bInsecure{false};
     platform::CDataFile m_file;
     std::mutex m_lock;
+    // Every range of the file; ranges split off are appended (a deque keeps the others in place).
+    // Its shape changes only under m_lock.
+    std::deque<DownloadTask> m_tasks;
     // The journal is written by one checkpoint thread at a time; the ranges never wait for it.
     std::mutex m_journalLock;
     std::condition_variable m_checkpointWake;
     bool m_bRangesDone = false;
     CResumeJournal* m_pJournal = nullptr;
-    // The file's first m_nHashedUpTo bytes, hashed as they were written (under the lock), so
+    // The file's first m_nHashedUpTo bytes, hashed by a thread of their own while the rest is
+    // still being fetched (read back as soon as they are on disk without a gap), so
     // that the check at the end reads only the rest back.
     platform::CSha256 m_prefixDigest;
     std::int64_t m_nHashedUpTo = 0;
+    std::mutex m_hashLock;
+    std::condition_variable m_hashWake;
+    std::atomic<bool> m_bStopHashing{false};
 };
 
 // One range: the bytes [nStart, nStart + nLength) of the file, of which the first nDone are on
-// disk. A range can be split by shortening nLength and giving the cut-off tail to a new task
-// with nDone 0; nDone and nLength change only under the download's lock.
+// disk. A range is split by shortening nLength and giving the cut-off tail to a new task with
+// nDone 0. Everything but pOwner, pFile and pLock changes only under the download's lock.
 struct DownloadTask {
     bool bResult = false;
     CHttpDownload* pOwner = nullptr;
@@ -143,4 +179,14 @@ struct DownloadTask {
     std::int64_t nDone = 0;
     platform::CDataFile* pFile = nullptr;
     std::mutex* pLock = nullptr;
+    // A thread has taken the range; it waits between two attempts; it has ended with the range
+    // (which can then no longer be split).
+    bool bTaken = false;
+    bool bPausing = false;
+    bool bEnded = false;
+    // The end (exclusive) named by the running attempt's request, 0 between attempts; and what
+    // that attempt has written since it started, for its rate.
+    std::int64_t nAskedEnd = 0;
+    std::int64_t nAttemptBytes = 0;
+    std::chrono::steady_clock::time_point attemptStart;
 };

@@ -12,8 +12,6 @@ constexpr std::size_t kSlotBytes = 8192;
 constexpr std::size_t kDigestHexBytes = 64;
 constexpr std::size_t kMaxUrlBytes = 2048;
 constexpr std::size_t kMaxValidatorBytes = 512;
-// Five ranges, and room for ranges split while they run.
-constexpr std::uint32_t kMaxPieces = 200;
 
 void PutU64(std::string& strOut, std::uint64_t nValue) {
     for (int i = 0; i < 8; ++i) strOut += static_cast<char>((nValue >> (8 * i)) & 0xFF);
@@ -107,7 +105,7 @@ bool DecodeJournalRecord(const std::string& strBytes, JournalState& state, std::
     std::uint64_t nPieces = 0;
     if (!reader.U64(nSequence) || !reader.Text(state.strUrl, kMaxUrlBytes) || !reader.I64(state.nTotalSize) ||
         !reader.Text(state.strValidator, kMaxValidatorBytes) || !reader.U64(nInsecure) || !reader.U64(nPieces) ||
-        nPieces > kMaxPieces || state.nTotalSize < 0) {
+        nPieces > kMaxJournalPieces || state.nTotalSize < 0) {
         return false;
     }
     state.bInsecure = nInsecure != 0;

@@ -4,11 +4,16 @@
 // written, never more: the owner syncs the file before every Write. Two fixed slots are written
 // in turn, each with a sequence number and a SHA-256 of its bytes, so a record torn by a crash
 // leaves the previous one readable.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/DataFile.h"
+
+// The ranges asked for and those split off while they ran; a record of this many still fits
+// its slot with the longest address and validator.
+constexpr std::size_t kMaxJournalPieces = 200;
 
 struct JournalPiece {
     std::int64_t nStart = 0;

@@ -17,6 +17,7 @@ namespace platform {
 
 class CBitmap;
 class IWindowHost;
+struct HostWindowParams;
 
 // Message numbers.
 constexpr uint32_t kMsgNull = 0x0000;
@@ -296,6 +297,10 @@ public:
     // A small tip near the pointer, drawn by the host; lines separated by CR LF.
     virtual void ShowTooltip(const wchar_t* pText, POINT ptClient, int nMaxWidth) = 0;
     virtual void HideTooltip() = 0;
+
+    // Makes a window of the same kind inside this one (params.pParent is this window; params.rc
+    // is in this window's client coordinates). Null when it cannot be made.
+    virtual std::unique_ptr<IWindowHost> CreateChildHost(IWindowHostSink& sink, const HostWindowParams& params);
 };
 
 // How CreateWindowHost makes a window.

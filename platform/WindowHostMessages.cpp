@@ -88,4 +88,11 @@ HostMessage MakeAppMessage(uint32_t nMessage, uintptr_t wParam, intptr_t lParam)
     return msg;
 }
 
+std::unique_ptr<IWindowHost> IWindowHost::CreateChildHost(IWindowHostSink& sink, const HostWindowParams& params) {
+    HostWindowParams child = params;
+    child.pParent = this;
+    child.pOwner = nullptr;
+    return CreateWindowHost(sink, child);
+}
+
 }  // namespace platform

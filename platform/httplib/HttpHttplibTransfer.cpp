@@ -321,6 +321,8 @@ private:
         client->set_read_timeout(kReceiveTimeoutSeconds, 0);
         client->set_write_timeout(kSendTimeoutSeconds, 0);
         client->set_keep_alive(true);
+        // The request goes out at once, as the first back end sends it.
+        client->set_tcp_nodelay(true);
         // Redirects are answered as they come; the request layer decides whether to follow.
         client->set_follow_location(false);
         client->set_decompress(false);

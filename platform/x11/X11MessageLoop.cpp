@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11WindowHost.h"
 
@@ -152,6 +153,7 @@ void CX11MessageLoop::HandleXEvent(XEvent& event) {
         XRefreshKeyboardMapping(&event.xmapping);
         return;
     }
+    if (HandleClipboardEvent(event)) return;
     CX11WindowHost* pHost = FindByNative(event.xany.window);
     if (pHost) {
         pHost->HandleEvent(event);

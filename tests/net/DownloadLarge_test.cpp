@@ -26,6 +26,14 @@ namespace {
 // last range is longer than the others.
 constexpr std::int64_t kLargeSize = (3LL << 30) + 12345;
 
+int CountIn(const std::string& strText, const std::string& strNeedle) {
+    int nCount = 0;
+    for (std::size_t nAt = strText.find(strNeedle); nAt != std::string::npos; nAt = strText.find(strNeedle, nAt + 1)) {
+        ++nCount;
+    }
+    return nCount;
+}
+
 struct Marker {
     std::int64_t nOffset;
     const char* pszText;
@@ -127,7 +135,9 @@ TEST(LargeSetup, ThreeGiBDownloadOverEachBackEnd) {
         param.strExpectedSha256 = platform::Utf8ToWide(strSha256);
         param.strExpectedSize = std::to_wstring(kLargeSize);
         site.ClearHits();
+        std::size_t nLogBefore = nettest::ReadLog().size();
         EXPECT_TRUE(HttpDownload(param, OnEvent));
+        std::string strLog = nettest::ReadLog().substr(nLogBefore);
         EXPECT_EQ(progress.nResult, kDownload_Complete);
         EXPECT_EQ(progress.nLast, kLargeSize);
         EXPECT_EQ(progress.nTotal, kLargeSize);
@@ -143,11 +153,16 @@ TEST(LargeSetup, ThreeGiBDownloadOverEachBackEnd) {
         for (const auto& hit : site.Hits()) {
             if (hit.strMethod == "GET") ranges.push_back(hit.strRange);
         }
-        EXPECT_EQ(ranges.size(), 5u);
-        EXPECT_NE(std::find(ranges.begin(), ranges.end(),
+        // Ranges that fall behind may be split; a range that stops at its new end drops what was
+        // on its way.
+        ASSERT_GE(ranges.size(), 5u);
+        EXPECT_EQ(ranges.size(), 5u + static_cast<std::size_t>(CountIn(strLog, "rebalance:")));
+        EXPECT_NE(std::find(ranges.begin(), ranges.begin() + 5,
                             "bytes=" + std::to_string(4 * nChunk) + "-" + std::to_string(kLargeSize - 1)),
-                  ranges.end());
-        EXPECT_EQ(site.ServedBytes(), kLargeSize);
+                  ranges.begin() + 5);
+        EXPECT_LE(site.ServedBytes(),
+                  kLargeSize + CountIn(strLog, "stops at its new end") * nettest::StoppedTransferAllowance());
+        EXPECT_EQ(CountIn(strLog, "Request fail"), 0);
         unlink(strSave.c_str());
     }
     unlink(strSource.c_str());

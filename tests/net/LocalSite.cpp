@@ -1,5 +1,6 @@
 #include "tests/net/LocalSite.h"
 
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 
@@ -79,6 +80,22 @@ int CountLogLines(const std::string& strNeedle) {
         if (strLine.find(strNeedle) != std::string::npos) ++nCount;
     }
     return nCount;
+}
+
+namespace {
+
+// The last of the three numbers of a tcp_rmem or tcp_wmem setting: its largest buffer.
+std::int64_t LargestSocketBuffer(const std::string& strSetting) {
+    std::string strValues = testsupport::ReadWholeFile("/proc/sys/net/ipv4/" + strSetting);
+    std::size_t nLast = strValues.find_last_of(" \t", strValues.find_last_not_of(" \t\n"));
+    return nLast == std::string::npos ? 0 : std::atoll(strValues.c_str() + nLast + 1);
+}
+
+}  // namespace
+
+std::int64_t StoppedTransferAllowance() {
+    constexpr std::int64_t kBackEndBuffers = 1024 * 1024;
+    return LargestSocketBuffer("tcp_rmem") + LargestSocketBuffer("tcp_wmem") + kBackEndBuffers;
 }
 
 }  // namespace nettest

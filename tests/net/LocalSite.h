@@ -26,6 +26,10 @@ std::wstring Sha256Of(const std::string& strBytes);
 std::string ReadLog();
 // How many lines of the log contain strNeedle.
 int CountLogLines(const std::string& strNeedle);
+// The most a transfer closed before the end of its response may have had on its way, so served
+// without being used: the largest receive and send buffers the system gives a connection, and
+// the back ends' own buffers.
+std::int64_t StoppedTransferAllowance();
 // A folder for the test's files, removed at process end.
 std::string ScratchFolder();
 

@@ -28,7 +28,58 @@ CFakeWindowHost::CFakeWindowHost(int nWidth, int nHeight) : m_nWidth(nWidth), m_
     canvas.FillRect(RECT{0, 0, nWidth, nHeight}, kUnpaintedScreen);
 }
 
-CFakeWindowHost::~CFakeWindowHost() = default;
+CFakeWindowHost::~CFakeWindowHost()
+{
+    *m_pAlive = false;
+    if (m_pParent != nullptr) {
+        auto& siblings = m_pParent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    for (CFakeWindowHost* pChild : m_children) {
+        pChild->m_pParent = nullptr;
+    }
+}
+
+std::unique_ptr<IWindowHost> CFakeWindowHost::CreateChildHost(IWindowHostSink& sink, const HostWindowParams& params)
+{
+    auto pChild = std::make_unique<CFakeWindowHost>(std::max(1, RectWidth(params.rc)), std::max(1, RectHeight(params.rc)));
+    pChild->m_pParent = this;
+    pChild->m_rcInParent = params.rc;
+    pChild->m_bVisible = params.bVisible;
+    pChild->m_pSink = &sink;
+    m_children.push_back(pChild.get());
+    std::shared_ptr<bool> pAlive = pChild->m_pAlive;
+    CFakeWindowHost* pRaw = pChild.get();
+    pRaw->Dispatch(MakeAppMessage(kMsgNcCreate, 0, 0));
+    if (!*pAlive) {
+        pChild.release();
+        return nullptr;
+    }
+    if (pRaw->Dispatch(MakeAppMessage(kMsgCreate, 0, 0)) == -1) {
+        pRaw->Destroy();
+        return nullptr;
+    }
+    return pChild;
+}
+
+void CFakeWindowHost::SetWindowArea(const RECT& rc)
+{
+    if (m_pParent == nullptr) {
+        return;
+    }
+    // Screen coordinates, as for every window.
+    const POINT ptParent = m_pParent->ScreenToClientPoint(POINT{rc.left, rc.top});
+    m_rcInParent = RECT{ptParent.x, ptParent.y, ptParent.x + RectWidth(rc), ptParent.y + RectHeight(rc)};
+    m_nWidth = std::max(1, RectWidth(rc));
+    m_nHeight = std::max(1, RectHeight(rc));
+    m_pScreen = CBitmap::Create(m_nWidth, m_nHeight);
+}
+
+void CFakeWindowHost::Show(HostShowCommand command)
+{
+    m_shows.push_back(command);
+    m_bVisible = command != HostShowCommand::kHide && command != HostShowCommand::kMinimize;
+}
 
 intptr_t CFakeWindowHost::Dispatch(const HostMessage& msgIn)
 {
@@ -54,8 +105,11 @@ intptr_t CFakeWindowHost::Dispatch(const HostMessage& msgIn)
 
 intptr_t CFakeWindowHost::Deliver(const HostMessage& msg)
 {
+    std::shared_ptr<bool> pAlive = m_pAlive;
     const intptr_t lResult = Dispatch(msg);
-    DrainPosted();
+    if (*pAlive) {
+        DrainPosted();
+    }
     return lResult;
 }
 
@@ -146,7 +200,8 @@ bool CFakeWindowHost::FireTimer(uint32_t nTimerId)
 int CFakeWindowHost::DrainPosted()
 {
     int nCount = 0;
-    while (!m_posted.empty() && nCount < 10000) {
+    std::shared_ptr<bool> pAlive = m_pAlive;
+    while (*pAlive && !m_posted.empty() && nCount < 10000) {
         const HostMessage msg = m_posted.front();
         m_posted.pop_front();
         Dispatch(msg);
@@ -245,9 +300,30 @@ void CFakeWindowHost::Destroy()
     if (!m_bExists) {
         return;
     }
+    std::shared_ptr<bool> pAlive = m_pAlive;
     Dispatch(MakeAppMessage(kMsgDestroy, 0, 0));
-    Dispatch(MakeAppMessage(kMsgNcDestroy, 0, 0));
+    if (!*pAlive || !m_bExists) {
+        return;
+    }
+    // Children go before their parent, as the system's destruction does.
+    const std::vector<CFakeWindowHost*> children = m_children;
+    for (CFakeWindowHost* pChild : children) {
+        if (std::find(m_children.begin(), m_children.end(), pChild) != m_children.end()) {
+            pChild->Destroy();
+        }
+        if (!*pAlive) {
+            return;
+        }
+    }
+    // The last message: the sink may delete this host while handling it.
+    IWindowHostSink* pSink = m_pSink;
     m_bExists = false;
+    HostMessage msg = MakeAppMessage(kMsgNcDestroy, 0, 0);
+    msg.pHost = this;
+    intptr_t lResult = 0;
+    if (pSink != nullptr) {
+        pSink->OnHostMessage(msg, lResult);
+    }
 }
 
 void CFakeWindowHost::ShowTooltip(const wchar_t* pText, POINT, int)

@@ -19,6 +19,16 @@ public:
     explicit CFakeWindowHost(int nWidth = 650, int nHeight = 360);
     ~CFakeWindowHost() override;
 
+    // Child windows made through CreateChildHost that still exist as objects, oldest first.
+    const std::vector<CFakeWindowHost*>& Children() const { return m_children; }
+    CFakeWindowHost* LastChild() const { return m_children.empty() ? nullptr : m_children.back(); }
+    // Where a child sits in its parent's client area.
+    RECT PlaceInParent() const { return m_rcInParent; }
+    bool Focused() const { return m_bFocused; }
+    void SetFocused(bool bFocused) { m_bFocused = bFocused; }
+    const std::vector<platform::HostShowCommand>& ShowCommands() const { return m_shows; }
+    bool InputEnabled() const { return m_bInputEnabled; }
+
     void SetSink(platform::IWindowHostSink* pSink) { m_pSink = pSink; }
 
     // Scripted input; each is delivered at once, then posted messages are drained.
@@ -72,14 +82,21 @@ public:
     // IWindowHost.
     bool Exists() const override { return m_bExists; }
     platform::HostWindowId GetId() const override { return reinterpret_cast<platform::HostWindowId>(this); }
-    IWindowHost* GetParentHost() const override { return nullptr; }
-    bool IsChild() const override { return false; }
+    IWindowHost* GetParentHost() const override { return m_pParent; }
+    bool IsChild() const override { return m_pParent != nullptr; }
     RECT GetClientArea() const override { return RECT{0, 0, m_nWidth, m_nHeight}; }
     RECT GetWindowArea() const override { return RECT{100, 100, 100 + m_nWidth, 100 + m_nHeight}; }
     RECT GetWorkArea() const override { return RECT{0, 0, 1920, 1080}; }
-    void SetWindowArea(const RECT&) override {}
-    POINT ClientToScreenPoint(POINT pt) const override { return POINT{pt.x + 100, pt.y + 100}; }
-    POINT ScreenToClientPoint(POINT pt) const override { return POINT{pt.x - 100, pt.y - 100}; }
+    void SetWindowArea(const RECT& rc) override;
+    POINT ClientToScreenPoint(POINT pt) const override {
+        const POINT ptOrigin = m_pParent != nullptr ? m_pParent->ClientToScreenPoint(POINT{m_rcInParent.left, m_rcInParent.top})
+                                                    : POINT{100, 100};
+        return POINT{pt.x + ptOrigin.x, pt.y + ptOrigin.y};
+    }
+    POINT ScreenToClientPoint(POINT pt) const override {
+        const POINT ptOrigin = ClientToScreenPoint(POINT{0, 0});
+        return POINT{pt.x - ptOrigin.x, pt.y - ptOrigin.y};
+    }
     void Invalidate(const RECT& rcClient) override;
     void Present(const platform::CBitmap& bitmap, const RECT& rcClient) override;
     bool SetLayered(bool bLayered) override { m_bLayered = bLayered; return true; }
@@ -100,23 +117,32 @@ public:
     void KillHostTimer(uint32_t nTimerId) override;
     bool PostHostMessage(uint32_t nMessage, uintptr_t wParam, intptr_t lParam) override;
     intptr_t SendHostMessage(const platform::HostMessage& msg) override;
-    void Show(platform::HostShowCommand command) override { m_shows.push_back(command); }
-    bool IsVisible() const override { return true; }
+    void Show(platform::HostShowCommand command) override;
+    bool IsVisible() const override { return m_bVisible; }
     bool IsMinimized() const override { return false; }
     bool IsMaximized() const override { return false; }
-    void EnableInput(bool) override {}
+    void EnableInput(bool bEnable) override { m_bInputEnabled = bEnable; }
     void Destroy() override;
     void SetTitle(const wchar_t*) override {}
     void SetIcon(const platform::CBitmap&) override {}
     void BeginSystemMoveOrSize(intptr_t, POINT) override {}
     void ShowTooltip(const wchar_t* pText, POINT, int) override;
     void HideTooltip() override { m_bTooltipShown = false; }
+    std::unique_ptr<platform::IWindowHost> CreateChildHost(platform::IWindowHostSink& sink,
+                                                           const platform::HostWindowParams& params) override;
 
 private:
     intptr_t Dispatch(const platform::HostMessage& msg);
     platform::HostMessage Mouse(uint32_t nMessage, int x, int y, uint32_t dwKeyState);
 
     platform::IWindowHostSink* m_pSink = nullptr;
+    CFakeWindowHost* m_pParent = nullptr;
+    std::vector<CFakeWindowHost*> m_children;
+    RECT m_rcInParent{};
+    bool m_bVisible = true;
+    bool m_bInputEnabled = true;
+    // False once this object is gone: a sink may delete its host while handling a message.
+    std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
     int m_nWidth;
     int m_nHeight;
     bool m_bExists = true;

@@ -286,6 +286,25 @@ TEST_F(SampleWindowTest, ReactsToClicksAndKeys)
     CloseCleanly(sample, nWindow, 459);
 }
 
+TEST_F(SampleWindowTest, NameFieldTakesTypingAndReportsEnter)
+{
+    CSampleProcess sample("en_US.UTF-8");
+    const unsigned long nWindow = Start(sample);
+    ASSERT_NE(nWindow, 0u);
+    // The name field is the 240-pixel box right of "Name:".
+    Click(nWindow, 255, 187);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Straight to whoever has the keyboard focus: the field's editor.
+    xvfbtest::Xdotool("type --delay 60 'Ada'");
+    EXPECT_TRUE(sample.WaitForLine("edit text Ada")) << sample.Output();
+    xvfbtest::Xdotool("key --delay 40 Return");
+    EXPECT_TRUE(sample.WaitForLine("edit return Ada")) << sample.Output();
+    xvfbtest::Xdotool("mousemove 5 5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xvfbtest::ScreenshotWindow(nWindow, xvfbtest::ArtefactPath("sample_window_name_typed.png"));
+    CloseCleanly(sample, nWindow, 459);
+}
+
 TEST_F(SampleWindowTest, EscapeClosesWithCodeOne)
 {
     CSampleProcess sample("en_US.UTF-8");

@@ -50,6 +50,8 @@ const NotifyMap* CSampleWindow::GetNotifyMap() const
         NotifyOnEvent<CSampleWindow, &CSampleWindow::OnCount>(L"click", L"btn_count"),
         NotifyOnEvent<CSampleWindow, &CSampleWindow::OnMessageButton>(L"click", L"btn_message"),
         NotifyOnEvent<CSampleWindow, &CSampleWindow::OnRememberChanged>(L"selectchanged", L"chk_remember"),
+        NotifyOnEvent<CSampleWindow, &CSampleWindow::OnNameChanged>(L"textchanged", L"edit_name"),
+        NotifyOnEvent<CSampleWindow, &CSampleWindow::OnNameReturn>(L"return", L"edit_name"),
         kNotifyMapEnd,
     };
     // The system buttons stay with the window base's table.
@@ -105,6 +107,16 @@ void CSampleWindow::OnRememberChanged(NotifyEvent& msg)
 {
     auto* pBox = static_cast<CCheckBoxUI*>(msg.pSender);
     Say("remember %d", pBox != nullptr && pBox->IsChecked() ? 1 : 0);
+}
+
+void CSampleWindow::OnNameChanged(NotifyEvent& msg)
+{
+    Say("edit text %s", msg.pSender != nullptr ? WideToUtf8(msg.pSender->GetText().View()).c_str() : "");
+}
+
+void CSampleWindow::OnNameReturn(NotifyEvent& msg)
+{
+    Say("edit return %s", msg.pSender != nullptr ? WideToUtf8(msg.pSender->GetText().View()).c_str() : "");
 }
 
 intptr_t CSampleWindow::OnDefaultKey(uint32_t nKey)

@@ -1,7 +1,7 @@
 #pragma once
 // The sample program's window: the sample skin compiled in as "ZIPRES" 104, a caption with the
 // minimise and close buttons, labels that show the clicks, the last key and the message box's
-// answer. Each thing it reacts to is also written to standard output as one line, so that a
+// answer, and a name field. Each thing it reacts to is also written to standard output as one line, so that a
 // script (or a curious developer) can follow along.
 #include "ui/core/WindowImplBase.h"
 
@@ -29,6 +29,8 @@ private:
     void OnCount(NotifyEvent& msg);
     void OnMessageButton(NotifyEvent& msg);
     void OnRememberChanged(NotifyEvent& msg);
+    void OnNameChanged(NotifyEvent& msg);
+    void OnNameReturn(NotifyEvent& msg);
     void SetLabel(const wchar_t* pName, const wchar_t* pText);
 
     bool m_bRightToLeft;

@@ -14,7 +14,11 @@ CConnectionPacer::CConnectionPacer(std::int64_t nBytesPerSecond) : m_nBytesPerSe
 void CConnectionPacer::SetRate(std::int64_t nBytesPerSecond) { m_nBytesPerSecond = nBytesPerSecond; }
 
 void CConnectionPacer::WaitToSend(const std::string& strConnection, std::size_t nBytes) {
-    std::int64_t nRate = m_nBytesPerSecond;
+    WaitToSend(strConnection, nBytes, 0);
+}
+
+void CConnectionPacer::WaitToSend(const std::string& strConnection, std::size_t nBytes, std::int64_t nBytesPerSecond) {
+    std::int64_t nRate = nBytesPerSecond > 0 ? nBytesPerSecond : m_nBytesPerSecond.load();
     if (nRate <= 0) return;
     Clock::time_point sendAt;
     {

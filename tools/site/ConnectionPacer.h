@@ -19,6 +19,8 @@ public:
 
     // Sleeps until the connection named strConnection may send nBytes more.
     void WaitToSend(const std::string& strConnection, std::size_t nBytes);
+    // The same at a rate of the connection's own (0: the common one).
+    void WaitToSend(const std::string& strConnection, std::size_t nBytes, std::int64_t nBytesPerSecond);
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -4,10 +4,12 @@
 //   norvane-site --root DIR [--certs DIR | --cert FILE --key FILE] [--trust] [--address IP]
 //                [--https-port N] [--http-port N] [--rate BYTES_PER_SECOND]
 //                [--fault NAME [--fault-count N]] [--hosts NAME,NAME...] [--hits FILE]
+//                [--range-rate FIRST_BYTE:BYTES_PER_SECOND]...
 //
 // --certs makes a fresh authority and server certificate in DIR; --trust then covers the
 // system CA bundle with one that trusts it (private mount namespace only), so that clients
 // started from the same namespace accept the site. --hosts maps the names to 127.0.0.1.
+// --range-rate gives responses that start at FIRST_BYTE a rate of their own (a slow connection).
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +40,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: norvane-site --root DIR [--certs DIR | --cert FILE --key FILE] [--trust] [--address IP]\n"
                  "       [--https-port N] [--http-port N] [--rate BYTES_PER_SECOND]\n"
-                 "       [--fault NAME [--fault-count N]] [--hosts NAME,...] [--hits FILE]\n");
+                 "       [--fault NAME [--fault-count N]] [--hosts NAME,...] [--hits FILE]\n"
+                 "       [--range-rate FIRST_BYTE:BYTES_PER_SECOND]...\n");
     return 2;
 }
 
@@ -81,6 +84,11 @@ int main(int argc, char** argv) {
             hostNames = SplitNames(argv[++i]);
         } else if (strArg == "--hits") {
             strHitsFile = argv[++i];
+        } else if (strArg == "--range-rate") {
+            long long nFirst = 0;
+            long long nRate = 0;
+            if (std::sscanf(argv[++i], "%lld:%lld", &nFirst, &nRate) != 2 || nFirst < 0 || nRate <= 0) return Usage();
+            options.rangePaces[nFirst].nRate = nRate;
         } else {
             return Usage();
         }

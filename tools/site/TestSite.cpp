@@ -131,6 +131,7 @@ struct CTestSite::ResponsePlan {
     bool bChunked = false;
     bool bErrorPage = false;
     bool bStallAfterSending = false;
+    RangePace pace;
 };
 
 CTestSite::CTestSite() = default;
@@ -170,6 +171,7 @@ bool CTestSite::Start(const SiteOptions& options) {
     m_options = options;
     m_bStopping = false;
     m_siteFault = {options.eFault, options.nFaultCount};
+    m_mapRangePaces = options.rangePaces;
     m_pacer.SetRate(options.nRateLimit);
 
     if (options.nHttpsPort > 0 && options.eFault != kFault_OnlyHttp) {
@@ -202,6 +204,9 @@ bool CTestSite::StartListener(httplib::Server& server, int nPort) {
     // Up to 64 ranges of one download connect at once; the default pool would queue them.
     server.new_task_queue = [] { return new httplib::ThreadPool(80); };
     server.set_keep_alive_timeout(2);
+    // As web servers do: a response's head and body pieces go out at once, not after the
+    // client's delayed acknowledgement of the previous piece.
+    server.set_tcp_nodelay(true);
     if (!server.bind_to_port(m_options.strAddress, nPort)) return false;
     m_listenThreads.emplace_back([&server] { server.listen_after_bind(); });
     // The library's stop() does nothing until the loop runs, so a Stop right after Start
@@ -232,6 +237,11 @@ void CTestSite::SetFault(SiteFault eFault, int nCount, const std::string& strPat
 }
 
 void CTestSite::SetRateLimit(std::int64_t nBytesPerSecond) { m_pacer.SetRate(nBytesPerSecond); }
+
+void CTestSite::SetRangePace(std::int64_t nFirstByte, const RangePace& pace) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_mapRangePaces[nFirstByte] = pace;
+}
 
 std::vector<SiteHit> CTestSite::Hits() const {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -327,6 +337,12 @@ void CTestSite::Handle(const std::string& strScheme, const httplib::Request& req
         res.status = 206;
         res.set_header("Content-Range", "bytes " + std::to_string(nFirst) + "-" + std::to_string(nLast) + "/" + std::to_string(nSize));
     }
+    {
+        // A request without a Range starts at byte 0 as well.
+        std::lock_guard<std::mutex> guard(m_lock);
+        auto found = m_mapRangePaces.find(nFirst);
+        if (found != m_mapRangePaces.end()) plan.pace = found->second;
+    }
     plan.nOffset = nFirst;
     plan.nSendBytes = nLength;
     plan.nClaimedBytes = nLength;
@@ -375,7 +391,7 @@ bool CTestSite::AnswerWithRedirect(const std::string& strScheme, const httplib::
 
 void CTestSite::SendBody(const httplib::Request& req, httplib::Response& res, const ResponsePlan& plan) {
     std::string strConnection = ConnectionName(req);
-    std::size_t nChunk = m_pacer.Rate() > 0 ? kPacedChunkBytes : kChunkBytes;
+    std::size_t nChunk = m_pacer.Rate() > 0 || plan.pace.nRate > 0 ? kPacedChunkBytes : kChunkBytes;
     // Writes the next piece of the planned bytes; false ends the response (and closes the
     // connection when fewer bytes went out than claimed).
     auto writeNext = [this, plan, strConnection, nChunk](std::size_t nOffset, httplib::DataSink& sink) {
@@ -386,12 +402,17 @@ void CTestSite::SendBody(const httplib::Request& req, httplib::Response& res, co
             return plan.bChunked;
         }
         std::string strBuffer(std::min<std::int64_t>(nRemaining, static_cast<std::int64_t>(nChunk)), 'X');
+        // The pause comes before the piece that holds its byte: once, since offsets only grow.
+        std::int64_t nAt = static_cast<std::int64_t>(nOffset);
+        if (plan.pace.nPauseAfterBytes >= nAt && plan.pace.nPauseAfterBytes < nAt + static_cast<std::int64_t>(strBuffer.size())) {
+            PauseUnlessStopping(plan.pace.pause);
+        }
         if (plan.bErrorPage) {
             std::fill(strBuffer.begin(), strBuffer.end(), 'E');
         } else {
             plan.source->Read(plan.nOffset + static_cast<std::int64_t>(nOffset), strBuffer.data(), strBuffer.size());
         }
-        m_pacer.WaitToSend(strConnection, strBuffer.size());
+        m_pacer.WaitToSend(strConnection, strBuffer.size(), plan.pace.nRate);
         if (!sink.write(strBuffer.data(), strBuffer.size())) return false;
         std::lock_guard<std::mutex> guard(m_lock);
         m_nServedBytes += static_cast<std::int64_t>(strBuffer.size());
@@ -404,6 +425,11 @@ void CTestSite::SendBody(const httplib::Request& req, httplib::Response& res, co
         res.set_content_provider(static_cast<std::size_t>(plan.nClaimedBytes), pszType,
                                  [writeNext](std::size_t nOffset, std::size_t, httplib::DataSink& sink) { return writeNext(nOffset, sink); });
     }
+}
+
+void CTestSite::PauseUnlessStopping(std::chrono::milliseconds pause) {
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_stopSignal.wait_for(guard, pause, [this] { return m_bStopping; });
 }
 
 void CTestSite::WaitForStop() {

@@ -3,6 +3,7 @@
 // 443 and plain HTTP on 80, files from a folder or from memory with single byte ranges, an
 // optional per-connection rate limit, fault modes and a recorder of every request.
 // Run it inside a private network namespace.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,15 @@ struct SiteHit {
 
 using HitRecorder = std::function<void(const SiteHit&)>;
 
+// How a response whose body starts at a given byte of the file is sent, as over a slow or
+// unsteady connection: at a rate of its own, and/or with a pause once so many body bytes went
+// out. Later requests on the same connection that start elsewhere go at the site's rate.
+struct RangePace {
+    std::int64_t nRate = 0;             // bytes per second; 0: the site's rate
+    std::int64_t nPauseAfterBytes = -1;  // -1: no pause
+    std::chrono::milliseconds pause{0};
+};
+
 struct SiteOptions {
     std::string strAddress = "127.0.0.1";
     int nHttpsPort = 443;  // 0: no HTTPS listener
@@ -47,6 +57,7 @@ struct SiteOptions {
     std::string strKeyFile;
     std::string strRootFolder;  // served below "/" ("/dir/" serves its index.html); files in memory win
     std::int64_t nRateLimit = 0;  // bytes per second per connection; 0 unlimited
+    std::map<std::int64_t, RangePace> rangePaces;  // by the first byte a response sends
     SiteFault eFault = kFault_None;
     int nFaultCount = -1;  // how many GET requests meet the fault; -1 all, HEAD too
     HitRecorder onHit;
@@ -77,6 +88,9 @@ public:
     // With strPath the fault hits only that file (and wins over the site-wide one).
     void SetFault(SiteFault eFault, int nCount = -1, const std::string& strPath = std::string());
     void SetRateLimit(std::int64_t nBytesPerSecond);
+    // Every later response whose body starts at nFirstByte (a request without Range: 0) is sent
+    // as pace says.
+    void SetRangePace(std::int64_t nFirstByte, const RangePace& pace);
 
     std::vector<SiteHit> Hits() const;
     // Clears the hits and the count of body bytes served.
@@ -93,6 +107,7 @@ private:
                             SiteFault eFault);
     void SendBody(const httplib::Request& req, httplib::Response& res, const ResponsePlan& plan);
     void WaitForStop();
+    void PauseUnlessStopping(std::chrono::milliseconds pause);
     void Record(SiteHit hit);
     void Route(httplib::Server& server, const std::string& strScheme);
     bool StartListener(httplib::Server& server, int nPort);
@@ -108,6 +123,7 @@ private:
     };
     FaultBudget m_siteFault;
     std::map<std::string, FaultBudget> m_mapPathFaults;
+    std::map<std::int64_t, RangePace> m_mapRangePaces;
     std::vector<SiteHit> m_hits;
     std::int64_t m_nServedBytes = 0;
     int m_nGeneration = 0;

@@ -7,6 +7,7 @@
 
 #include "ui/controls/UIButton.h"
 #include "ui/controls/UIContainer.h"
+#include "ui/controls/UIEdit.h"
 #include "ui/controls/UIHorizontalLayout.h"
 #include "ui/controls/UILabel.h"
 #include "ui/controls/UIOption.h"
@@ -46,6 +47,7 @@ constexpr TagEntry kTagTable[] = {
     {L"Option", Make<COptionUI>, false},
     {L"CheckBox", Make<CCheckBoxUI>, false},
     {L"Progress", Make<CProgressUI>, false},
+    {L"Edit", Make<CEditUI>, false},
     {L"ScrollBar", Make<CScrollBarUI>, false},
     // "GifAnim" is the one tag that must match exactly, when its class joins.
 };

@@ -25,6 +25,7 @@ CWindowWnd::CWindowWnd() = default;
 
 CWindowWnd::~CWindowWnd()
 {
+    *m_pAlive = false;
     // The sink is going away: the native window must not call it any more.
     m_pPostTarget.store(nullptr);
     m_pOwnedWindow.reset();
@@ -98,7 +99,11 @@ bool CWindowWnd::OnHostMessage(const HostMessage& msg, intptr_t& lResult)
     }
     const bool bOuterPassedOn = m_bPassedOn;
     m_bPassedOn = false;
+    const std::shared_ptr<bool> pAlive = m_pAlive;
     lResult = OnMessage(msg);
+    if (!*pAlive) {
+        return true;  // the window and this object went away while handling the message
+    }
     const bool bHandled = !m_bPassedOn;
     m_bPassedOn = bOuterPassedOn;
     return bHandled;

@@ -99,4 +99,7 @@ private:
     uint32_t m_dwExStyle = 0;
     // Set while a message is being handled when it was passed on to the default processing.
     bool m_bPassedOn = false;
+    // False once this object is gone: a handler may destroy the window and, in OnWindowGone,
+    // the object itself while its message is still being handled.
+    std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
 };
