@@ -230,6 +230,10 @@ void InstallFlowTest::Start(const char* pLocale)
 
 void InstallFlowTest::Stop()
 {
+    // Deferred work and waiting steps hold the services and the queue themselves: let go of
+    // them, as a program's finished threads and closed window do.
+    if (pServices) pServices->deferredThreads.clear();
+    if (pSteps) pSteps->Close();
     flow.reset();
     manager.reset();
     notifier.reset();

@@ -104,6 +104,11 @@ protected:
         ASSERT_NE(window->Create(nullptr, L"", kStyle, 0), nullptr);
     }
 
+    // Deferred work holds the services itself: let go of it, as a program's finished threads do.
+    void TearDown() override
+    {
+        if (pServices) pServices->deferredThreads.clear();
+    }
     CControlUI* Control(const wchar_t* pName) { return window->GetManager().FindByName(pName); }
     COptionUI* Option(const wchar_t* pName) { return static_cast<COptionUI*>(Control(pName)->CastByName(L"Option")); }
     int WindowHeight() const { return window->pHost->rcWindow.bottom - window->pHost->rcWindow.top; }
