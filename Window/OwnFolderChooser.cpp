@@ -6,6 +6,7 @@
 #include "Window/FolderList.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
+#include "platform/ModalRun.h"
 #include "platform/WindowHost.h"
 
 using namespace platform;
@@ -382,30 +383,7 @@ bool ShowOwnFolderChooser(const OwnFolderChooserParams& params, std::wstring& st
     if (!chooser.Create(RECT{0, 0, sz.cx, sz.cy})) return false;
     IWindowHost& host = chooser.Host();
     host.SetWindowArea(PlaceChooser(params.pOwner, sz, host.GetWorkArea()));
-    IWindowHost* pOwner = params.pOwner && params.pOwner->Exists() ? params.pOwner : nullptr;
-    if (pOwner) pOwner->EnableInput(false);
-    host.Show(HostShowCommand::kShowNormal);
-    host.FocusWindow();
-
-    IMessageLoop& loop = GetMessageLoop();
-    bool bQuit = false;
-    int nQuitCode = 0;
-    while (!chooser.Done() && host.Exists()) {
-        HostMessage msg;
-        if (!loop.GetNextMessage(msg)) {
-            bQuit = true;
-            nQuitCode = static_cast<int>(msg.wParam);
-            break;
-        }
-        loop.DispatchHostMessage(msg);
-    }
-    if (host.Exists()) host.Destroy();
-    if (pOwner && pOwner->Exists()) {
-        pOwner->EnableInput(true);
-        pOwner->FocusWindow();
-    }
-    // The quit belongs to the loop that runs below this one.
-    if (bQuit) loop.PostQuit(nQuitCode);
+    RunModalWindow(host, params.pOwner, true, [&chooser] { return chooser.Done(); });
     if (!chooser.Chosen()) return false;
     strChosen = chooser.Folder();
     return true;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/MessageBoxParts.h"
+#include "platform/ModalRun.h"
 #include "platform/WindowHost.h"
 
 namespace platform {
@@ -260,29 +261,7 @@ int ShowMessageBox(const MessageBoxParams& params) {
     if (!box.Create(RECT{0, 0, szBox.cx, szBox.cy})) return kMessageBoxFailed;
     IWindowHost& host = box.Host();
     host.SetWindowArea(PlaceBox(params, szBox, host.GetWorkArea()));
-    IWindowHost* pOwner = params.pOwner && params.pOwner->Exists() ? params.pOwner : nullptr;
-    if (pOwner) pOwner->EnableInput(false);
-    host.Show(HostShowCommand::kShowNormal);
-
-    IMessageLoop& loop = GetMessageLoop();
-    bool bQuit = false;
-    int nQuitCode = 0;
-    while (!box.Answered() && host.Exists()) {
-        HostMessage msg;
-        if (!loop.GetNextMessage(msg)) {
-            bQuit = true;
-            nQuitCode = static_cast<int>(msg.wParam);
-            break;
-        }
-        loop.DispatchHostMessage(msg);
-    }
-    if (host.Exists()) host.Destroy();
-    if (pOwner && pOwner->Exists()) {
-        pOwner->EnableInput(true);
-        pOwner->FocusWindow();
-    }
-    // The quit belongs to the loop that runs below this one.
-    if (bQuit) loop.PostQuit(nQuitCode);
+    RunModalWindow(host, params.pOwner, false, [&box] { return box.Answered(); });
     if (box.Answered()) return box.Answer();
     const int nCancel = MessageBoxCancelAnswer(params.buttons);
     return nCancel ? nCancel : kMessageBoxFailed;

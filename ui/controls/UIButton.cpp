@@ -5,10 +5,6 @@
 #include "ui/core/RenderEngine.h"
 #include "ui/core/UIManager.h"
 
-namespace {
-constexpr int kSingleLineExtra = 8;
-}  // namespace
-
 CButtonUI::CButtonUI() { m_uTextStyle = DT_CENTER | DT_VCENTER | DT_SINGLELINE; }
 
 CButtonUI::~CButtonUI() { *m_pAlive = false; }
@@ -122,12 +118,7 @@ void CButtonUI::ApplyAttribute(const wchar_t* pName, const wchar_t* pValue)
     }
 }
 
-SIZE CButtonUI::MeasureSize(SIZE szAvailable)
-{
-    if (m_cyFixed != 0) return SIZE{m_cxFixed, m_cyFixed};
-    if (m_pManager == nullptr) return CLabelUI::MeasureSize(szAvailable);
-    return SIZE{m_cxFixed, m_pManager->GetFontRecord(m_nFont)->tm.nHeight + kSingleLineExtra};
-}
+SIZE CButtonUI::MeasureSize(SIZE szAvailable) { return MeasureOneLine(szAvailable); }
 
 void CButtonUI::StartFade()
 {

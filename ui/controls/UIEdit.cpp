@@ -6,10 +6,6 @@
 #include "ui/core/RenderEngine.h"
 #include "ui/core/UIManager.h"
 
-namespace {
-constexpr int kSingleLineExtra = 8;
-}  // namespace
-
 CEditUI::CEditUI()
 {
     m_rcTextPadding = RECT{4, 3, 4, 3};
@@ -199,12 +195,7 @@ void CEditUI::ApplyAttribute(const wchar_t* pName, const wchar_t* pValue)
     }
 }
 
-SIZE CEditUI::MeasureSize(SIZE szAvailable)
-{
-    if (m_cyFixed != 0) return SIZE{m_cxFixed, m_cyFixed};
-    if (m_pManager == nullptr) return CLabelUI::MeasureSize(szAvailable);
-    return SIZE{m_cxFixed, m_pManager->GetFontRecord(m_nFont)->tm.nHeight + kSingleLineExtra};
-}
+SIZE CEditUI::MeasureSize(SIZE szAvailable) { return MeasureOneLine(szAvailable); }
 
 void CEditUI::HandleMouseLeave(UIEvent& event)
 {

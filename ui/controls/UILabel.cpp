@@ -315,3 +315,10 @@ void CLabelUI::PaintText(platform::CCanvas& canvas)
     if (m_strText.IsEmpty()) return;
     DrawLabelText(canvas, rcText, IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor);
 }
+
+SIZE CLabelUI::MeasureOneLine(SIZE szAvailable)
+{
+    if (m_cyFixed != 0) return SIZE{m_cxFixed, m_cyFixed};
+    if (m_pManager == nullptr) return CLabelUI::MeasureSize(szAvailable);
+    return SIZE{m_cxFixed, m_pManager->GetFontRecord(m_nFont)->tm.nHeight + kSingleLineExtra};
+}

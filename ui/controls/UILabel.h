@@ -59,6 +59,8 @@ public:
     void SetOutlineColor(uint32_t dwColor);
 
 protected:
+    // A one-line control's size: fixed when set, else one line of its font plus a margin.
+    SIZE MeasureOneLine(SIZE szAvailable);
     // Fills the default colours in from the manager (kept in the fields).
     void TakeDefaultColors();
     RECT TextRect() const;
