@@ -137,15 +137,7 @@ void CButtonUI::HandleMouseEnter(UIEvent& event)
 
 void CButtonUI::HandleMouseLeave(UIEvent& event)
 {
-    if (PtInRect(m_rcItem, event.ptMouse)) {
-        if (m_pManager != nullptr) m_pManager->AddLeaveWatcher(this);
-        return;
-    }
-    if (IsEnabled() && (m_uButtonState & kStateHot) != 0) {
-        m_uButtonState &= ~kStateHot;
-        Invalidate();
-    }
-    if (m_pManager != nullptr) m_pManager->RemoveLeaveWatcher(this);
+    if (!LeaveHotState(event, m_uButtonState, kStateHot)) return;
     StartFade();
     CLabelUI::HandleEvent(event);
 }

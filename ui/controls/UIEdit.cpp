@@ -199,15 +199,7 @@ SIZE CEditUI::MeasureSize(SIZE szAvailable) { return MeasureOneLine(szAvailable)
 
 void CEditUI::HandleMouseLeave(UIEvent& event)
 {
-    if (PtInRect(m_rcItem, event.ptMouse)) {
-        if (m_pManager != nullptr) m_pManager->AddLeaveWatcher(this);
-        return;
-    }
-    if (IsEnabled() && (m_uButtonState & kStateHot) != 0) {
-        m_uButtonState &= ~kStateHot;
-        Invalidate();
-    }
-    if (m_pManager != nullptr) m_pManager->RemoveLeaveWatcher(this);
+    if (!LeaveHotState(event, m_uButtonState, kStateHot)) return;
     CLabelUI::HandleEvent(event);
 }
 

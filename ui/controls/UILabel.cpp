@@ -322,3 +322,17 @@ SIZE CLabelUI::MeasureOneLine(SIZE szAvailable)
     if (m_pManager == nullptr) return CLabelUI::MeasureSize(szAvailable);
     return SIZE{m_cxFixed, m_pManager->GetFontRecord(m_nFont)->tm.nHeight + kSingleLineExtra};
 }
+
+bool CLabelUI::LeaveHotState(const UIEvent& event, uint32_t& uState, uint32_t uHotBit)
+{
+    if (PtInRect(m_rcItem, event.ptMouse)) {
+        if (m_pManager != nullptr) m_pManager->AddLeaveWatcher(this);
+        return false;
+    }
+    if (IsEnabled() && (uState & uHotBit) != 0) {
+        uState &= ~uHotBit;
+        Invalidate();
+    }
+    if (m_pManager != nullptr) m_pManager->RemoveLeaveWatcher(this);
+    return true;
+}

@@ -61,6 +61,9 @@ public:
 protected:
     // A one-line control's size: fixed when set, else one line of its font plus a margin.
     SIZE MeasureOneLine(SIZE szAvailable);
+    // The pointer leaving a control with a hot state: false while it is still over the control
+    // (the manager is asked to report the real leave); else the hot bit is cleared and true.
+    bool LeaveHotState(const UIEvent& event, uint32_t& uState, uint32_t uHotBit);
     // Fills the default colours in from the manager (kept in the fields).
     void TakeDefaultColors();
     RECT TextRect() const;
