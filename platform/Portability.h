@@ -7,6 +7,8 @@
 #define NORVANE_PRINTF_FORMAT(formatIndex, firstArgIndex) __attribute__((format(printf, formatIndex, firstArgIndex)))
 // A declaration that may stay undefined at link time; its address is then null.
 #define NORVANE_WEAK __attribute__((weak))
+// A function that a loadable module offers to the program that loads it.
+#define NORVANE_MODULE_EXPORT __attribute__((visibility("default")))
 // Places an object in a named section of the executable and keeps it there although no code
 // refers to it, so that it can be read back from the file alone.
 #define NORVANE_KEEP_IN_SECTION(sectionName) __attribute__((used, section(sectionName)))
@@ -16,6 +18,7 @@
 #define NORVANE_PRINTF_FORMAT(formatIndex, firstArgIndex)
 // No weak declarations here: a program must link a definition.
 #define NORVANE_WEAK
+#define NORVANE_MODULE_EXPORT __declspec(dllexport)
 #define NORVANE_KEEP_IN_SECTION(sectionName) __declspec(allocate(sectionName))
 #define NORVANE_FUNCTION_SIGNATURE __FUNCSIG__
 #else

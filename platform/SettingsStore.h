@@ -11,6 +11,26 @@ namespace platform {
 
 enum ESettingsHive { kHiveLocalMachine };
 
+// One database behind CSettingsStore, opened by the settings back end; the calls are those of
+// the store below.
+class ISettingsBackend {
+public:
+    virtual ~ISettingsBackend() = default;
+    virtual bool CreateKey(ESettingsHive eHive, const std::wstring& strKeyPath, bool& bCreated) = 0;
+    virtual bool KeyExists(ESettingsHive eHive, const std::wstring& strKeyPath) = 0;
+    virtual bool ReadString(ESettingsHive eHive, const std::wstring& strKeyPath, const std::wstring& strValueName,
+                            std::wstring& strValue) = 0;
+    virtual bool WriteString(ESettingsHive eHive, const std::wstring& strKeyPath, const std::wstring& strValueName,
+                             const std::wstring& strValue) = 0;
+    virtual bool ReadOrWriteString(ESettingsHive eHive, const std::wstring& strKeyPath,
+                                   const std::wstring& strValueName, const std::wstring& strCandidate,
+                                   std::wstring& strValue) = 0;
+};
+
+// The database is opened on the first call that needs it. Shared, so that whatever the back end
+// needs stays loaded exactly as long as one of its databases is in use. Null when out of reach.
+std::shared_ptr<ISettingsBackend> OpenSettingsBackend(const std::string& strDatabasePath);
+
 class CSettingsStore {
 public:
     // The machine-wide database file ("/var/lib/norvane/settings.db" on Linux).
@@ -37,9 +57,7 @@ public:
                            const std::wstring& strCandidate, std::wstring& strValue);
 
 private:
-    // The database connection and the statements on it, known to the back end only.
-    struct CImpl;
-    std::unique_ptr<CImpl> m_pImpl;
+    std::shared_ptr<ISettingsBackend> m_pBackend;
 };
 
 }  // namespace platform

@@ -12,7 +12,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/HttpOptions.h"
+#include "platform/httplib/HttpOptions.h"
 #include "platform/HttpText.h"
 #include "platform/HttpTransfer.h"
 #include "platform/TransferProgress.h"

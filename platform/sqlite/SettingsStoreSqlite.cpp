@@ -88,10 +88,21 @@ bool InsertKeys(sqlite3* pDatabase, const char* pszHive, const std::string& strP
 
 }  // namespace
 
-struct CSettingsStore::CImpl {
-    explicit CImpl(std::string strDatabasePath) : m_strPath(std::move(strDatabasePath)) {}
-    ~CImpl() { Close(); }
+class CSqliteSettings final : public ISettingsBackend {
+public:
+    explicit CSqliteSettings(std::string strDatabasePath) : m_strPath(std::move(strDatabasePath)) {}
+    ~CSqliteSettings() override { Close(); }
 
+    bool CreateKey(ESettingsHive eHive, const std::wstring& strKeyPath, bool& bCreated) override;
+    bool KeyExists(ESettingsHive eHive, const std::wstring& strKeyPath) override;
+    bool ReadString(ESettingsHive eHive, const std::wstring& strKeyPath, const std::wstring& strValueName,
+                    std::wstring& strValue) override;
+    bool WriteString(ESettingsHive eHive, const std::wstring& strKeyPath, const std::wstring& strValueName,
+                     const std::wstring& strValue) override;
+    bool ReadOrWriteString(ESettingsHive eHive, const std::wstring& strKeyPath, const std::wstring& strValueName,
+                           const std::wstring& strCandidate, std::wstring& strValue) override;
+
+private:
     bool OpenForReading();
     bool OpenForWriting();
     bool Execute(const char* pszSql);
@@ -106,24 +117,17 @@ struct CSettingsStore::CImpl {
     bool m_bWritable = false;
 };
 
-std::string CSettingsStore::DefaultPath() { return "/var/lib/norvane/settings.db"; }
-
-CSettingsStore::CSettingsStore(std::string strDatabasePath)
-    : m_pImpl(std::make_unique<CImpl>(std::move(strDatabasePath))) {}
-
-CSettingsStore::~CSettingsStore() = default;
-
-void CSettingsStore::CImpl::Close() {
+void CSqliteSettings::Close() {
     if (m_pDatabase) sqlite3_close_v2(m_pDatabase);
     m_pDatabase = nullptr;
     m_bWritable = false;
 }
 
-bool CSettingsStore::CImpl::Execute(const char* pszSql) {
+bool CSqliteSettings::Execute(const char* pszSql) {
     return sqlite3_exec(m_pDatabase, pszSql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool CSettingsStore::CImpl::OpenForReading() {
+bool CSqliteSettings::OpenForReading() {
     if (m_pDatabase) return true;
     if (sqlite3_open_v2(m_strPath.c_str(), &m_pDatabase, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) !=
         SQLITE_OK) {
@@ -134,7 +138,7 @@ bool CSettingsStore::CImpl::OpenForReading() {
     return true;
 }
 
-bool CSettingsStore::CImpl::OpenForWriting() {
+bool CSqliteSettings::OpenForWriting() {
     if (m_pDatabase && m_bWritable) return true;
     Close();
     std::size_t nSlash = m_strPath.rfind('/');
@@ -157,30 +161,30 @@ bool CSettingsStore::CImpl::OpenForWriting() {
     return m_bWritable;
 }
 
-bool CSettingsStore::CreateKey(ESettingsHive eHive, const std::wstring& strKeyPath, bool& bCreated) {
+bool CSqliteSettings::CreateKey(ESettingsHive eHive, const std::wstring& strKeyPath, bool& bCreated) {
     bCreated = false;
     std::string strPath = CanonicalKeyPath(strKeyPath);
-    if (strPath.empty() || !m_pImpl->OpenForWriting()) return false;
-    if (!m_pImpl->Execute("BEGIN IMMEDIATE")) return false;
-    if (!InsertKeys(m_pImpl->m_pDatabase, HiveName(eHive), strPath, bCreated) || !m_pImpl->Execute("COMMIT")) {
-        m_pImpl->Execute("ROLLBACK");
+    if (strPath.empty() || !OpenForWriting()) return false;
+    if (!Execute("BEGIN IMMEDIATE")) return false;
+    if (!InsertKeys(m_pDatabase, HiveName(eHive), strPath, bCreated) || !Execute("COMMIT")) {
+        Execute("ROLLBACK");
         bCreated = false;
         return false;
     }
     return true;
 }
 
-bool CSettingsStore::KeyExists(ESettingsHive eHive, const std::wstring& strKeyPath) {
+bool CSqliteSettings::KeyExists(ESettingsHive eHive, const std::wstring& strKeyPath) {
     std::string strPath = CanonicalKeyPath(strKeyPath);
-    if (strPath.empty() || !m_pImpl->OpenForReading()) return false;
-    CStatement query(m_pImpl->m_pDatabase, "SELECT 1 FROM setting_keys WHERE hive = ?1 AND path = ?2");
+    if (strPath.empty() || !OpenForReading()) return false;
+    CStatement query(m_pDatabase, "SELECT 1 FROM setting_keys WHERE hive = ?1 AND path = ?2");
     if (!query.IsValid()) return false;
     query.Bind(1, std::string(HiveName(eHive)));
     query.Bind(2, strPath);
     return query.Step() == SQLITE_ROW;
 }
 
-bool CSettingsStore::CImpl::SelectString(const char* pszHive, const std::string& strPath,
+bool CSqliteSettings::SelectString(const char* pszHive, const std::string& strPath,
                                          const std::string& strName, std::wstring& strValue) {
     CStatement query(m_pDatabase,
                      "SELECT data FROM setting_values WHERE hive = ?1 AND path = ?2 AND name = ?3 AND type = ?4");
@@ -194,7 +198,7 @@ bool CSettingsStore::CImpl::SelectString(const char* pszHive, const std::string&
     return true;
 }
 
-bool CSettingsStore::CImpl::UpsertString(const char* pszHive, const std::string& strPath,
+bool CSqliteSettings::UpsertString(const char* pszHive, const std::string& strPath,
                                          const std::string& strName, const std::wstring& strValue) {
     bool bCreated = false;
     if (!InsertKeys(m_pDatabase, pszHive, strPath, bCreated)) return false;
@@ -210,46 +214,50 @@ bool CSettingsStore::CImpl::UpsertString(const char* pszHive, const std::string&
     return upsert.Step() == SQLITE_DONE;
 }
 
-bool CSettingsStore::ReadString(ESettingsHive eHive, const std::wstring& strKeyPath,
+bool CSqliteSettings::ReadString(ESettingsHive eHive, const std::wstring& strKeyPath,
                                 const std::wstring& strValueName, std::wstring& strValue) {
     std::string strPath = CanonicalKeyPath(strKeyPath);
-    if (strPath.empty() || !m_pImpl->OpenForReading()) return false;
-    return m_pImpl->SelectString(HiveName(eHive), strPath, WideToUtf8(strValueName), strValue);
+    if (strPath.empty() || !OpenForReading()) return false;
+    return SelectString(HiveName(eHive), strPath, WideToUtf8(strValueName), strValue);
 }
 
-bool CSettingsStore::WriteString(ESettingsHive eHive, const std::wstring& strKeyPath,
+bool CSqliteSettings::WriteString(ESettingsHive eHive, const std::wstring& strKeyPath,
                                  const std::wstring& strValueName, const std::wstring& strValue) {
     std::string strPath = CanonicalKeyPath(strKeyPath);
-    if (strPath.empty() || !m_pImpl->OpenForWriting()) return false;
-    if (!m_pImpl->Execute("BEGIN IMMEDIATE")) return false;
-    if (!m_pImpl->UpsertString(HiveName(eHive), strPath, WideToUtf8(strValueName), strValue) ||
-        !m_pImpl->Execute("COMMIT")) {
-        m_pImpl->Execute("ROLLBACK");
+    if (strPath.empty() || !OpenForWriting()) return false;
+    if (!Execute("BEGIN IMMEDIATE")) return false;
+    if (!UpsertString(HiveName(eHive), strPath, WideToUtf8(strValueName), strValue) ||
+        !Execute("COMMIT")) {
+        Execute("ROLLBACK");
         return false;
     }
     return true;
 }
 
-bool CSettingsStore::ReadOrWriteString(ESettingsHive eHive, const std::wstring& strKeyPath,
+bool CSqliteSettings::ReadOrWriteString(ESettingsHive eHive, const std::wstring& strKeyPath,
                                        const std::wstring& strValueName, const std::wstring& strCandidate,
                                        std::wstring& strValue) {
     std::string strPath = CanonicalKeyPath(strKeyPath);
-    if (strPath.empty() || !m_pImpl->OpenForWriting()) return false;
+    if (strPath.empty() || !OpenForWriting()) return false;
     // IMMEDIATE takes the write lock before the read, so no other writer comes in between.
-    if (!m_pImpl->Execute("BEGIN IMMEDIATE")) return false;
+    if (!Execute("BEGIN IMMEDIATE")) return false;
     std::string strName = WideToUtf8(strValueName);
     std::wstring stored;
-    bool bOk = m_pImpl->SelectString(HiveName(eHive), strPath, strName, stored);
+    bool bOk = SelectString(HiveName(eHive), strPath, strName, stored);
     if (!bOk) {
         stored = strCandidate;
-        bOk = m_pImpl->UpsertString(HiveName(eHive), strPath, strName, stored);
+        bOk = UpsertString(HiveName(eHive), strPath, strName, stored);
     }
-    if (!bOk || !m_pImpl->Execute("COMMIT")) {
-        m_pImpl->Execute("ROLLBACK");
+    if (!bOk || !Execute("COMMIT")) {
+        Execute("ROLLBACK");
         return false;
     }
     strValue = stored;
     return true;
+}
+
+std::shared_ptr<ISettingsBackend> OpenSettingsBackend(const std::string& strDatabasePath) {
+    return std::make_shared<CSqliteSettings>(strDatabasePath);
 }
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "download/RequestChoice.h"
-#include "platform/HttpOptions.h"
+#include "platform/httplib/HttpOptions.h"
 #include "platform/HttpText.h"
 #include "platform/HttpTransfer.h"
 #include "platform/TransferProgress.h"

@@ -1,7 +1,6 @@
-#include "platform/HttpOptions.h"
+#include "platform/httplib/HttpOptions.h"
 
 #include <condition_variable>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -24,14 +23,6 @@ ConnectionOptions& Options() {
 }
 
 }  // namespace
-
-bool IsSystemProxyConfigured() {
-    for (const char* pszName : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
-        const char* pszValue = std::getenv(pszName);
-        if (pszValue && *pszValue) return true;
-    }
-    return false;
-}
 
 bool QueryHttpOption(unsigned long nOption, unsigned long& nValue) {
     ConnectionOptions& options = Options();

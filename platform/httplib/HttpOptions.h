@@ -1,5 +1,6 @@
 #pragma once
-// The per-server connection gate that the maximum-connections option drives.
+// The per-server connection gate that the maximum-connections option drives: the cpp-httplib
+// back end keeps it itself, as the system HTTP stacks keep theirs.
 #include <string>
 
 namespace platform {
