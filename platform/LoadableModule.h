@@ -24,8 +24,10 @@ public:
     void* Symbol(const char* pszName) const;
 
 private:
-    explicit CLoadedModule(void* pHandle) : m_pHandle(pHandle) {}
+    CLoadedModule(void* pHandle, int nImage) : m_pHandle(pHandle), m_nImage(nImage) {}
     void* m_pHandle;
+    // The system's handle of the loaded image, held while the module is loaded.
+    int m_nImage;
 };
 
 }  // namespace platform
