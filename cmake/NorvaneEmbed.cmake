@@ -1,7 +1,25 @@
-# Appends to the caller's _asm and _decls the lines that take FILE in whole between the
-# hidden symbols SYMBOL_begin and SYMBOL_end: .incbin assembles megabytes in no time, unlike
-# hex arrays.
+# Sets the named variables to the fields of a "A|B|C" entry, in order.
+macro(norvane_split_entry _entry)
+  string(REPLACE "|" ";" _fields "${_entry}")
+  set(_field_index 0)
+  foreach(_field_name ${ARGN})
+    list(GET _fields ${_field_index} ${_field_name})
+    math(EXPR _field_index "${_field_index} + 1")
+  endforeach()
+endmacro()
+
+# Empties the caller's _asm, _decls and _files for norvane_incbin.
+macro(norvane_incbin_start)
+  set(_asm "")
+  set(_decls "")
+  set(_files "")
+endmacro()
+
+# Appends FILE to the caller's _files, and to its _asm and _decls the lines that take FILE in
+# whole between the hidden symbols SYMBOL_begin and SYMBOL_end: .incbin assembles megabytes in
+# no time, unlike hex arrays.
 macro(norvane_incbin _symbol _file)
+  list(APPEND _files ${_file})
   string(APPEND _asm "    \".globl ${_symbol}_begin\\n.hidden ${_symbol}_begin\\n\"\n")
   string(APPEND _asm "    \".globl ${_symbol}_end\\n.hidden ${_symbol}_end\\n\"\n")
   string(APPEND _asm "    \".balign 16\\n${_symbol}_begin:\\n.incbin \\\"${_file}\\\"\\n${_symbol}_end:\\n\"\n")
@@ -12,16 +30,10 @@ endmacro()
 # norvane_embed_resources(NAME OUT_DIR "TYPE|ID|FILE" ...) makes the object library NAME; a
 # program links exactly one such library (it defines the resource table).
 function(norvane_embed_resources name out_dir)
-  set(_asm "")
-  set(_decls "")
+  norvane_incbin_start()
   set(_table "")
-  set(_files "")
   foreach(_resource ${ARGN})
-    string(REPLACE "|" ";" _fields "${_resource}")
-    list(GET _fields 0 _type)
-    list(GET _fields 1 _id)
-    list(GET _fields 2 _file)
-    list(APPEND _files ${_file})
+    norvane_split_entry(${_resource} _type _id _file)
     set(_symbol "${name}_${_type}_${_id}")
     norvane_incbin(${_symbol} ${_file})
     string(APPEND _table "    {L\"${_type}\", ${_id}, ${_symbol}_begin, ${_symbol}_end},\n")
@@ -55,15 +67,10 @@ endfunction()
 # platform::FUNCTION() that returns the image's bytes (see platform/ondemand/ModuleImages.h).
 # FILES_VAR receives the image files, for the dependencies of whatever compiles OUT.
 function(norvane_embed_module_images out files_var)
-  set(_asm "")
-  set(_decls "")
+  norvane_incbin_start()
   set(_functions "")
-  set(_files "")
   foreach(_image ${ARGN})
-    string(REPLACE "|" ";" _fields "${_image}")
-    list(GET _fields 0 _function)
-    list(GET _fields 1 _file)
-    list(APPEND _files ${_file})
+    norvane_split_entry(${_image} _function _file)
     set(_symbol "norvane_module_${_function}")
     norvane_incbin(${_symbol} ${_file})
     string(APPEND _functions "std::span<const std::uint8_t> ${_function}() { return {${_symbol}_begin, ${_symbol}_end}; }\n")
