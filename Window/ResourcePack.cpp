@@ -127,6 +127,8 @@ bool LoadResZipFile(const std::wstring& strTargetFolder) {
         return false;
     }
     const UnpackCounts counts = UnpackArchive(pack, strTargetFolder);
+    // The window works from the unpacked files; the pack's megabyte and a half is not read again.
+    platform::ReleaseResourceMemory(pack);
     return counts.bOpened && counts.nSkipped == 0;
 }
 

@@ -30,6 +30,11 @@ struct EmbeddedResource {
 // compare without regard to ASCII case.
 std::span<const std::uint8_t> FindResource(std::wstring_view type, int nId);
 
+// Lets the system take a resource's bytes out of the program's memory until they are read
+// again: they stay readable and come back from the program file. For resources that a run
+// reads once, such as the product pack it unpacks at its start.
+void ReleaseResourceMemory(std::span<const std::uint8_t> bytes);
+
 }  // namespace platform
 
 // Defined by the generated resource table when the program links it (resources/).

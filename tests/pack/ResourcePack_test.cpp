@@ -258,4 +258,20 @@ TEST(ResourcePack, ShippedArchivesAndDomain) {
     EXPECT_TRUE(platform::FindResource(platform::kResourceType_RcData, 107).empty());
 }
 
+// The pack is let go once unpacked; it and its neighbours in the program file read back the same.
+TEST(ResourcePack, ReleasedPackReadsBackTheSame) {
+    const auto pack = platform::FindResource(platform::kResourceType_RcData, 105);
+    const auto domain = platform::FindResource(platform::kResourceType_RcData, 106);
+    const auto skin = platform::FindResource(platform::kResourceType_Zip, 104);
+    ASSERT_GT(pack.size(), 65536u);
+    const std::vector<std::uint8_t> vecPack(pack.begin(), pack.end());
+    const std::vector<std::uint8_t> vecDomain(domain.begin(), domain.end());
+    const std::vector<std::uint8_t> vecSkin(skin.begin(), skin.end());
+    platform::ReleaseResourceMemory(pack);
+    platform::ReleaseResourceMemory(pack.subspan(1, 10));
+    EXPECT_TRUE(std::equal(pack.begin(), pack.end(), vecPack.begin(), vecPack.end()));
+    EXPECT_TRUE(std::equal(domain.begin(), domain.end(), vecDomain.begin(), vecDomain.end()));
+    EXPECT_TRUE(std::equal(skin.begin(), skin.end(), vecSkin.begin(), vecSkin.end()));
+}
+
 }  // namespace
