@@ -751,6 +751,58 @@ void CContainerUI::PlaceAgain(bool bInvalidate)
     PlaceAt(IsFloat() ? GetRelativeRect() : m_rcItem, bInvalidate);
 }
 
+namespace {
+
+// Sets a range; a range of 0 hides the bar at position 0. Answers whether the position shrank.
+bool ApplyScrollRange(CScrollBarUI* pBar, int nRange)
+{
+    const int nOldPosition = pBar->GetScrollPos();
+    pBar->SetScrollRange(nRange);
+    if (nRange == 0) {
+        pBar->SetVisible(false);
+        pBar->SetScrollPos(0);
+    }
+    return pBar->GetScrollPos() < nOldPosition;
+}
+
+}  // namespace
+
+void CContainerUI::PlaceAgainForScrollBars(bool bInvalidate)
+{
+    m_bScrollProcessing = true;
+    PlaceAgain(bInvalidate);
+    m_bScrollProcessing = false;
+}
+
+void CContainerUI::UpdateLoneScrollBar(CScrollBarUI* pBar, int nRequired, int nRoom, const RECT& rcBar)
+{
+    if (nRequired > nRoom && !pBar->IsVisible()) {
+        pBar->SetVisible(true);
+        pBar->SetScrollRange(nRequired - nRoom);
+        pBar->SetScrollPos(0);
+        PlaceAgainForScrollBars(true);
+        return;
+    }
+    if (!pBar->IsVisible()) {
+        return;
+    }
+    const int d = nRequired - nRoom;
+    if (d <= 0 && !m_bScrollProcessing) {
+        pBar->SetVisible(false);
+        pBar->SetScrollPos(0);
+        pBar->SetScrollRange(0);
+        PlaceAgain(true);
+        return;
+    }
+    pBar->PlaceAt(rcBar, false);
+    if (pBar->GetScrollRange() == d) {
+        return;
+    }
+    if (ApplyScrollRange(pBar, d < 0 ? -d : d)) {
+        PlaceAgain(false);
+    }
+}
+
 void CContainerUI::UpdateScrollBars(const RECT& rcClient, int cxRequired, int cyRequired)
 {
     CScrollBarUI* pH = m_pHorizontalScrollBar;
@@ -759,78 +811,14 @@ void CContainerUI::UpdateScrollBars(const RECT& rcClient, int cxRequired, int cy
     int nTop = rcClient.top;
     int nRight = rcClient.right;
     int nBottom = rcClient.bottom;
-    const auto reprocess = [this](bool bInvalidate) {
-        m_bScrollProcessing = true;
-        PlaceAgain(bInvalidate);
-        m_bScrollProcessing = false;
-    };
-    // Sets a range; a range of 0 hides the bar at position 0. Answers whether the position shrank.
-    const auto applyRange = [](CScrollBarUI* pBar, int nRange) {
-        const int nOldPosition = pBar->GetScrollPos();
-        pBar->SetScrollRange(nRange);
-        if (nRange == 0) {
-            pBar->SetVisible(false);
-            pBar->SetScrollPos(0);
-        }
-        return pBar->GetScrollPos() < nOldPosition;
-    };
-
     if (pH != nullptr && pV == nullptr) {
-        const int nWidth = nRight - nLeft;
-        if (cxRequired > nWidth && !pH->IsVisible()) {
-            pH->SetVisible(true);
-            pH->SetScrollRange(cxRequired - nWidth);
-            pH->SetScrollPos(0);
-            reprocess(true);
-            return;
-        }
-        if (!pH->IsVisible()) {
-            return;
-        }
-        const int d = cxRequired - nWidth;
-        if (d <= 0 && !m_bScrollProcessing) {
-            pH->SetVisible(false);
-            pH->SetScrollPos(0);
-            pH->SetScrollRange(0);
-            PlaceAgain(true);
-            return;
-        }
-        pH->PlaceAt(RECT{nLeft, nBottom, nRight, nBottom + pH->GetFixedHeight()}, false);
-        if (pH->GetScrollRange() == d) {
-            return;
-        }
-        if (applyRange(pH, d < 0 ? -d : d)) {
-            PlaceAgain(false);
-        }
+        const RECT rcBar{nLeft, nBottom, nRight, nBottom + pH->GetFixedHeight()};
+        UpdateLoneScrollBar(pH, cxRequired, nRight - nLeft, rcBar);
         return;
     }
     if (pV != nullptr && pH == nullptr) {
-        const int nHeight = nBottom - nTop;
-        if (cyRequired > nHeight && !pV->IsVisible()) {
-            pV->SetVisible(true);
-            pV->SetScrollRange(cyRequired - nHeight);
-            pV->SetScrollPos(0);
-            reprocess(true);
-            return;
-        }
-        if (!pV->IsVisible()) {
-            return;
-        }
-        const int d = cyRequired - nHeight;
-        if (d <= 0 && !m_bScrollProcessing) {
-            pV->SetVisible(false);
-            pV->SetScrollPos(0);
-            pV->SetScrollRange(0);
-            PlaceAgain(true);
-            return;
-        }
-        pV->PlaceAt(RECT{nRight, nTop, nRight + pV->GetFixedWidth(), nBottom}, false);
-        if (pV->GetScrollRange() == d) {
-            return;
-        }
-        if (applyRange(pV, d < 0 ? -d : d)) {
-            PlaceAgain(false);
-        }
+        const RECT rcBar{nRight, nTop, nRight + pV->GetFixedWidth(), nBottom};
+        UpdateLoneScrollBar(pV, cyRequired, nBottom - nTop, rcBar);
         return;
     }
     if (pV == nullptr || pH == nullptr) {
@@ -864,7 +852,7 @@ void CContainerUI::UpdateScrollBars(const RECT& rcClient, int cxRequired, int cy
             pH->PlaceAt(RECT{nLeft, nBottom, nRight, nBottom + pH->GetFixedHeight()}, false);
             pH->SetScrollRange(cxRequired - (nRight - nLeft));
         }
-        reprocess(true);
+        PlaceAgainForScrollBars(true);
         return;
     }
     if (!pV->IsVisible()) {
@@ -890,7 +878,7 @@ void CContainerUI::UpdateScrollBars(const RECT& rcClient, int cxRequired, int cy
     if (pV->GetScrollRange() == d) {
         return;
     }
-    if (applyRange(pV, d < 0 ? -d : d) || bChanged) {
+    if (ApplyScrollRange(pV, d < 0 ? -d : d) || bChanged) {
         PlaceAgain(false);
     }
 }

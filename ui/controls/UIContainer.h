@@ -102,6 +102,10 @@ protected:
     void ReleaseChild(CControlUI* pControl);
     // Places the container again at its own (relative, when floating) rectangle.
     void PlaceAgain(bool bInvalidate);
+    // PlaceAgain while the bars are being settled, so that the pass does not hide them again.
+    void PlaceAgainForScrollBars(bool bInvalidate);
+    // A bar without its partner: shown when the content outgrows the room, hidden when it fits.
+    void UpdateLoneScrollBar(CScrollBarUI* pBar, int nRequired, int nRoom, const RECT& rcBar);
     void DisposeScrollBar(CScrollBarUI*& pBar);
     void ScrollBy(int cx, int cy);
 
