@@ -164,14 +164,7 @@ void CButtonUI::HandleFadeTick()
 
 void CButtonUI::HandleEvent(UIEvent& event)
 {
-    if (!IsMouseEnabled() && IsMouseEvent(event.nType)) {
-        if (m_pParent != nullptr) {
-            m_pParent->HandleEvent(event);
-        } else {
-            CLabelUI::HandleEvent(event);
-        }
-        return;
-    }
+    if (PassOnWhenMouseDisabled(event)) return;
     const bool bInside = PtInRect(m_rcItem, event.ptMouse);
     switch (event.nType) {
     case FocusGained:

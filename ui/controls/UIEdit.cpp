@@ -223,14 +223,7 @@ void CEditUI::ForwardClick(UIEvent& event)
 
 void CEditUI::HandleEvent(UIEvent& event)
 {
-    if (!IsMouseEnabled() && IsMouseEvent(event.nType)) {
-        if (m_pParent != nullptr) {
-            m_pParent->HandleEvent(event);
-        } else {
-            CLabelUI::HandleEvent(event);
-        }
-        return;
-    }
+    if (PassOnWhenMouseDisabled(event)) return;
     switch (event.nType) {
     case CursorQuery:
         if (IsEnabled()) {

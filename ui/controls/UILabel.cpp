@@ -323,6 +323,17 @@ SIZE CLabelUI::MeasureOneLine(SIZE szAvailable)
     return SIZE{m_cxFixed, m_pManager->GetFontRecord(m_nFont)->tm.nHeight + kSingleLineExtra};
 }
 
+bool CLabelUI::PassOnWhenMouseDisabled(UIEvent& event)
+{
+    if (IsMouseEnabled() || !IsMouseEvent(event.nType)) return false;
+    if (m_pParent != nullptr) {
+        m_pParent->HandleEvent(event);
+    } else {
+        CLabelUI::HandleEvent(event);
+    }
+    return true;
+}
+
 bool CLabelUI::LeaveHotState(const UIEvent& event, uint32_t& uState, uint32_t uHotBit)
 {
     if (PtInRect(m_rcItem, event.ptMouse)) {

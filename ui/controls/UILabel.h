@@ -64,6 +64,9 @@ protected:
     // The pointer leaving a control with a hot state: false while it is still over the control
     // (the manager is asked to report the real leave); else the hot bit is cleared and true.
     bool LeaveHotState(const UIEvent& event, uint32_t& uState, uint32_t uHotBit);
+    // A control that takes no mouse input hands mouse events on to its parent (or to the
+    // label's own handling when it has none). Answers whether the event was handed on.
+    bool PassOnWhenMouseDisabled(UIEvent& event);
     // Fills the default colours in from the manager (kept in the fields).
     void TakeDefaultColors();
     RECT TextRect() const;

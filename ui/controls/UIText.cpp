@@ -33,14 +33,7 @@ int CTextUI::LinkAt(POINT pt) const
 
 void CTextUI::HandleEvent(UIEvent& event)
 {
-    if (!IsMouseEnabled() && IsMouseEvent(event.nType)) {
-        if (m_pParent != nullptr) {
-            m_pParent->HandleEvent(event);
-        } else {
-            CLabelUI::HandleEvent(event);
-        }
-        return;
-    }
+    if (PassOnWhenMouseDisabled(event)) return;
     if (HandleLinkEvent(event)) return;
     CLabelUI::HandleEvent(event);
 }
