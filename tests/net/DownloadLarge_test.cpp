@@ -16,23 +16,18 @@
 #include "download/RequestChoice.h"
 #include "platform/Sha256.h"
 #include "platform/Text.h"
+#include "tests/net/DownloadWatch.h"
 #include "tests/net/LocalSite.h"
 #include "tests/support/Sandbox.h"
 #include "tool/BaseRequest.h"
 
 namespace {
 
+using nettest::CountIn;
+
 // Three GiB and a little, so that ranges, offsets and counts pass 2^31 and the
 // last range is longer than the others.
 constexpr std::int64_t kLargeSize = (3LL << 30) + 12345;
-
-int CountIn(const std::string& strText, const std::string& strNeedle) {
-    int nCount = 0;
-    for (std::size_t nAt = strText.find(strNeedle); nAt != std::string::npos; nAt = strText.find(strNeedle, nAt + 1)) {
-        ++nCount;
-    }
-    return nCount;
-}
 
 struct Marker {
     std::int64_t nOffset;
@@ -47,25 +42,6 @@ const Marker kMarkers[] = {
     {kLargeSize / 5 * 4 - 3, "range edge"},
     {kLargeSize - 9, "last byte"},
 };
-
-struct Progress {
-    std::mutex lock;
-    std::int64_t nLast = 0;
-    std::int64_t nTotal = 0;
-    bool bBackwards = false;
-    int nResult = 1;
-};
-
-void OnEvent(int nEvent, std::int64_t a, std::int64_t b, void* pUserData) {
-    auto* progress = static_cast<Progress*>(pUserData);
-    std::lock_guard<std::mutex> guard(progress->lock);
-    if (nEvent == kDownload_Progress) {
-        progress->bBackwards = progress->bBackwards || a < progress->nLast;
-        progress->nLast = a;
-        progress->nTotal = b;
-    }
-    if (nEvent == kDownload_End) progress->nResult = static_cast<int>(a);
-}
 
 std::string Sha256OfFile(const std::string& strPath) {
     int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -126,7 +102,7 @@ TEST(LargeSetup, ThreeGiBDownloadOverEachBackEnd) {
         ASSERT_EQ(ChooseRequestType(1), nType);
 
         std::string strSave = "/opt/large/setup.exe";
-        Progress progress;
+        nettest::DownloadWatch progress;
         HttpDownloadParam param;
         param.nDownloadThread = 5;
         param.pUserData = &progress;
@@ -136,7 +112,7 @@ TEST(LargeSetup, ThreeGiBDownloadOverEachBackEnd) {
         param.strExpectedSize = std::to_wstring(kLargeSize);
         site.ClearHits();
         std::size_t nLogBefore = nettest::ReadLog().size();
-        EXPECT_TRUE(HttpDownload(param, OnEvent));
+        EXPECT_TRUE(HttpDownload(param, nettest::WatchDownload));
         std::string strLog = nettest::ReadLog().substr(nLogBefore);
         EXPECT_EQ(progress.nResult, kDownload_Complete);
         EXPECT_EQ(progress.nLast, kLargeSize);
@@ -176,14 +152,14 @@ TEST(LargeSetup, FullDiskFailsTheDownload) {
     site.AddFile("/setup.exe", strContent);
     testsupport::CTempDir folder;
     ASSERT_EQ(mount("tmpfs", folder.Path().c_str(), "tmpfs", 0, "size=1m,mode=0700"), 0) << "needs root";
-    Progress progress;
+    nettest::DownloadWatch progress;
     HttpDownloadParam param;
     param.nDownloadThread = 1;
     param.pUserData = &progress;
     param.strDownloadUrl = nettest::SiteUrl("/setup.exe");
     param.strSavePath = platform::Utf8ToWide(folder.File("setup.exe"));
     param.strExpectedSha256 = nettest::Sha256Of(strContent);
-    EXPECT_FALSE(HttpDownload(param, OnEvent));
+    EXPECT_FALSE(HttpDownload(param, nettest::WatchDownload));
     EXPECT_EQ(progress.nResult, kDownload_ContentFailed);
     EXPECT_GE(nettest::CountLogLines("ERR:write range 0 fail! errno 28"), 1);
     EXPECT_LT(progress.nLast, static_cast<std::int64_t>(strContent.size()));

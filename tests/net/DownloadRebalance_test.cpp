@@ -17,6 +17,7 @@
 #include "download/RequestChoice.h"
 #include "download/ResumeJournal.h"
 #include "platform/Text.h"
+#include "tests/net/DownloadWatch.h"
 #include "tests/net/LocalSite.h"
 #include "tests/support/Sandbox.h"
 #include "tool/BaseRequest.h"
@@ -25,6 +26,7 @@ extern char** environ;
 
 namespace {
 
+using nettest::CountIn;
 using std::chrono::milliseconds;
 
 constexpr int kRanges = 5;
@@ -37,23 +39,6 @@ constexpr std::int64_t kSlowRate = kSiteRate / 4;
 // flight (16 KiB each when paced) and the socket buffers between. Bytes beyond this would mean
 // that a range was fetched twice.
 constexpr std::int64_t kInFlightPerStop = 256 * 1024;
-
-struct Progress {
-    std::mutex lock;
-    std::int64_t nLast = 0;
-    bool bBackwards = false;
-    int nResult = 1;
-};
-
-void OnEvent(int nEvent, std::int64_t a, std::int64_t, void* pUserData) {
-    auto* progress = static_cast<Progress*>(pUserData);
-    std::lock_guard<std::mutex> guard(progress->lock);
-    if (nEvent == kDownload_Progress) {
-        progress->bBackwards = progress->bBackwards || a < progress->nLast;
-        progress->nLast = a;
-    }
-    if (nEvent == kDownload_End) progress->nResult = static_cast<int>(a);
-}
 
 std::string PartRange(int i) {
     std::int64_t nFirst = i * kChunk;
@@ -73,14 +58,6 @@ std::set<std::string> ThreadsThatFetched(const std::string& strLog) {
         threads.insert(strLine.substr(nAt, strLine.find(']', nAt) - nAt));
     }
     return threads;
-}
-
-int CountIn(const std::string& strText, const std::string& strNeedle) {
-    int nCount = 0;
-    for (std::size_t nAt = strText.find(strNeedle); nAt != std::string::npos; nAt = strText.find(strNeedle, nAt + 1)) {
-        ++nCount;
-    }
-    return nCount;
 }
 
 // More failures on the other back end steer every later attempt of this process to nType.
@@ -115,7 +92,7 @@ protected:
         param.strDownloadUrl = nettest::SiteUrl("/setup.exe");
         param.strSavePath = platform::Utf8ToWide(SavePath());
         param.strExpectedSha256 = strSha256;
-        HttpDownload(param, OnEvent);
+        HttpDownload(param, nettest::WatchDownload);
         return m_progress.nResult;
     }
     std::string SavePath() const { return m_folder.File("setup.exe"); }
@@ -149,7 +126,7 @@ protected:
 
     testsite::CTestSite m_site;
     testsupport::CTempDir m_folder;
-    Progress m_progress;
+    nettest::DownloadWatch m_progress;
     std::string m_strContent;
     std::size_t m_nLogBefore = 0;
 };

@@ -17,6 +17,7 @@
 #include "download/HttpDownload.h"
 #include "download/ResumeJournal.h"
 #include "platform/Text.h"
+#include "tests/net/DownloadWatch.h"
 #include "tests/net/LocalSite.h"
 #include "tests/support/Sandbox.h"
 
@@ -27,23 +28,6 @@ namespace {
 // The downloader's read size: the most a range may fetch beyond what it lacks.
 constexpr std::int64_t kReadChunk = 102400;
 constexpr int kRanges = 5;
-
-struct Progress {
-    std::mutex lock;
-    std::int64_t nLast = 0;
-    bool bBackwards = false;
-    int nResult = 1;
-};
-
-void OnEvent(int nEvent, std::int64_t a, std::int64_t, void* pUserData) {
-    auto* progress = static_cast<Progress*>(pUserData);
-    std::lock_guard<std::mutex> guard(progress->lock);
-    if (nEvent == kDownload_Progress) {
-        progress->bBackwards = progress->bBackwards || a < progress->nLast;
-        progress->nLast = a;
-    }
-    if (nEvent == kDownload_End) progress->nResult = static_cast<int>(a);
-}
 
 std::vector<JournalPiece> PartRanges(std::int64_t nSize, int nRanges) {
     std::vector<JournalPiece> pieces;
@@ -75,7 +59,7 @@ protected:
         param.strSavePath = platform::Utf8ToWide(SavePath());
         param.strExpectedSha256 = strSha256;
         param.strExpectedSize = strSize;
-        HttpDownload(param, OnEvent);
+        HttpDownload(param, nettest::WatchDownload);
         return m_progress.nResult;
     }
 
@@ -102,7 +86,7 @@ protected:
 
     testsite::CTestSite m_site;
     testsupport::CTempDir m_folder;
-    Progress m_progress;
+    nettest::DownloadWatch m_progress;
     std::int64_t m_nClaimed = 0;
 };
 
@@ -364,7 +348,7 @@ TEST_F(ResumeOnSite, KilledDownloadFinishesInASecondRunWithOnlyTheMissingBytes) 
         param.strSavePath = platform::Utf8ToWide(strSave);
         param.strExpectedSha256 = nettest::Sha256Of(strContent);
         m_progress.nLast = 0;
-        ASSERT_TRUE(HttpDownload(param, OnEvent));
+        ASSERT_TRUE(HttpDownload(param, nettest::WatchDownload));
         EXPECT_EQ(testsupport::ReadWholeFile(strSave), strContent);
         EXPECT_LE(m_site.ServedBytes(), kSize - nClaimed + kRanges * kReadChunk);
         EXPECT_FALSE(Exists(strSave + ".resume"));
