@@ -1,8 +1,9 @@
 #pragma once
 // Code that stays out of the running program until it is first needed: a module image (a
-// shared object on Linux) travels inside the executable as bytes and is loaded from memory, so
-// no file that somebody else could replace is ever run. Releasing the last handle unloads the
-// module together with the libraries that only it needed.
+// shared object on Linux) travels inside the executable as bytes and is loaded from memory (or,
+// where the system refuses that, from a file without a name), so no file that somebody else
+// could replace is ever run. Releasing the last handle unloads the module together with the
+// libraries that only it needed.
 #include <cstdint>
 #include <memory>
 #include <span>

@@ -2,7 +2,14 @@
 // work like the linked ones once loaded, and the settings store leaves memory again after its
 // last use. Each check of what is mapped runs in a fresh process of its own.
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 
 #include <fstream>
 #include <string>
@@ -34,6 +41,19 @@ std::string FirstMapped(const char* const (&names)[N]) {
         if (IsMapped(pszName)) return pszName;
     }
     return "";
+}
+
+// Makes the system refuse memory files to this process, as a system does that forbids running
+// code from them.
+bool RefuseMemoryFiles() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_memfd_create, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EACCES & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof(filter) / sizeof(filter[0])), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 class OnDemandTest : public ::testing::Test {
@@ -77,6 +97,24 @@ TEST_F(OnDemandTest, NetworkLoadsAtFirstUseAndServesBothLibraries) {
             STEP(5, platform::CreateCurlTransfer(false) != nullptr);
             STEP(6, platform::CreateHttplibTransfer(false) != nullptr);
             STEP(7, FirstMapped(kSettingsLibraries).empty());
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(OnDemandTest, WithoutMemoryFilesTheModulesLoadFromUnnamedFiles) {
+    EXPECT_EXIT(
+        {
+            STEP(1, RefuseMemoryFiles());
+            {
+                platform::CSettingsStore store;
+                STEP(2, store.WriteString(platform::kHiveLocalMachine, kKey, L"Colour", L"green"));
+                STEP(3, IsMapped("libsqlite3.so") && IsMapped("tmp/#") && !IsMapped("memfd:"));
+            }
+            STEP(4, !IsMapped("libsqlite3.so"));
+            platform::CSha256 hash;
+            STEP(5, hash.IsReady());
+            STEP(6, platform::CreateCurlTransfer(false) != nullptr);
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "");
