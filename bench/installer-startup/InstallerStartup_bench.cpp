@@ -9,11 +9,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/Sandbox.h"
 
 extern char** environ;
@@ -43,36 +41,6 @@ constexpr PixelProbe kProbes[] = {{300, 200, 0x257EE0}, {140, 130, 0x3F81DC}};
 constexpr int kChannelTolerance = 8;
 constexpr auto kGiveUp = std::chrono::seconds(20);
 constexpr auto kIdleSettle = std::chrono::milliseconds(1500);
-
-bool StartXvfb() {
-    if (const char* pszDisplay = std::getenv("DISPLAY"); pszDisplay && *pszDisplay) return true;
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        close(fds[0]);
-        const int nNull = open("/dev/null", O_RDWR);
-        dup2(nNull, 1);
-        dup2(nNull, 2);
-        const std::string strFd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", strFd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string strNumber;
-    pollfd pfd{fds[0], POLLIN, 0};
-    while (poll(&pfd, 1, 15000) > 0) {
-        char ch = 0;
-        if (read(fds[0], &ch, 1) != 1 || ch == '\n') break;
-        strNumber.push_back(ch);
-    }
-    close(fds[0]);
-    if (strNumber.empty()) return false;
-    setenv("DISPLAY", (":" + strNumber).c_str(), 1);
-    return true;
-}
 
 long ResidentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -194,7 +162,8 @@ BENCHMARK(BM_InstallerFirstFrame)->Iterations(8)->UseManualTime()->Unit(benchmar
 
 int main(int argc, char** argv) {
     if (!testsupport::EnterSandbox()) return 1;
-    if (!StartXvfb()) {
+    const char* pszDisplay = std::getenv("DISPLAY");
+    if ((!pszDisplay || !*pszDisplay) && testsupport::StartPrivateXServer() < 0) {
         std::fprintf(stderr, "no DISPLAY and Xvfb could not be started\n");
         return 1;
     }

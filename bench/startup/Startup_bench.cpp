@@ -30,6 +30,7 @@
 #include "platform/Font.h"
 #include "platform/Resources.h"
 #include "platform/TextLayout.h"
+#include "tests/support/PrivateXServer.h"
 #include "ui/core/SkinBuilder.h"
 #include "ui/core/UIControl.h"
 #include "ui/core/WindowImplBase.h"
@@ -318,26 +319,6 @@ int RunPhases(long long nSpawnNs)
     return 0;
 }
 
-// An Xvfb of our own when no display is given; it ends with this program.
-pid_t StartXvfbIfNeeded()
-{
-    if (std::getenv("DISPLAY") != nullptr) return 0;
-    int fds[2];
-    if (pipe(fds) != 0) return 0;
-    const std::string strFd = std::to_string(fds[1]);
-    const pid_t pid = Spawn("/usr/bin/Xvfb", {"-displayfd", strFd, "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-                            -1);
-    close(fds[1]);
-    char szNumber[32] = {};
-    const ssize_t n = read(fds[0], szNumber, sizeof(szNumber) - 1);
-    close(fds[0]);
-    if (n <= 0) return pid;
-    std::string strDisplay = ":" + std::string(szNumber, static_cast<size_t>(n));
-    while (!strDisplay.empty() && (strDisplay.back() == '\n')) strDisplay.pop_back();
-    setenv("DISPLAY", strDisplay.c_str(), 1);
-    return pid;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -345,7 +326,8 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--phases") == 0) {
         return RunPhases(std::atoll(argv[2]));
     }
-    const pid_t xvfb = StartXvfbIfNeeded();
+    // An Xvfb of our own when no display is given.
+    const pid_t xvfb = std::getenv("DISPLAY") != nullptr ? 0 : testsupport::StartPrivateXServer();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,12 +1,5 @@
 #include "tests/x11host/XvfbSession.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +8,7 @@
 #include <thread>
 
 #include "platform/Canvas.h"
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/Sandbox.h"
 
 // The text stack (glib, fontconfig, harfbuzz, pango) is not built with the sanitizer and locks
@@ -31,41 +25,6 @@ namespace {
 
 bool g_bRunning = false;
 
-// Xvfb writes the display number it took to the descriptor given with -displayfd.
-bool StartXvfb(std::string& strDisplay) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    const pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        // The server must not outlive the test program, whatever way it ends.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        close(fds[0]);
-        const int nNull = open("/dev/null", O_RDWR);
-        if (nNull >= 0) {
-            dup2(nNull, STDIN_FILENO);
-            dup2(nNull, STDOUT_FILENO);
-            dup2(nNull, STDERR_FILENO);
-        }
-        const std::string strFd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", strFd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string strNumber;
-    pollfd pfd{fds[0], POLLIN, 0};
-    while (poll(&pfd, 1, 15000) > 0) {
-        char ch = 0;
-        if (read(fds[0], &ch, 1) != 1 || ch == '\n') break;
-        strNumber.push_back(ch);
-    }
-    close(fds[0]);
-    if (strNumber.empty()) return false;
-    strDisplay = ":" + strNumber;
-    return true;
-}
-
 }  // namespace
 
 void CXvfbEnvironment::SetUp() {
@@ -73,13 +32,11 @@ void CXvfbEnvironment::SetUp() {
     // The box's captions and the host's characters are UTF-8 whatever the runner's locale.
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("LANG", "C.UTF-8", 1);
-    std::string strDisplay;
-    g_bRunning = StartXvfb(strDisplay);
+    g_bRunning = testsupport::StartPrivateXServer() > 0;
     if (!g_bRunning) {
         std::fprintf(stderr, "Xvfb could not be started\n");
         return;
     }
-    setenv("DISPLAY", strDisplay.c_str(), 1);
     std::filesystem::create_directories(ArtefactPath(""));
 }
 
