@@ -7,6 +7,7 @@
 #include "Window/ResourcePack.h"
 #include "platform/Resources.h"
 #include "platform/Text.h"
+#include "tests/support/ManagerSink.h"
 #include "tests/support/Sandbox.h"
 #include "ui/controls/UIOption.h"
 #include "ui/controls/UIProgress.h"
@@ -17,18 +18,6 @@
 namespace installtest {
 
 namespace {
-
-class CManagerSink : public platform::IWindowHostSink {
-public:
-    explicit CManagerSink(CUIManager& manager) : m_manager(manager) {}
-    bool OnHostMessage(const platform::HostMessage& msg, intptr_t& lResult) override
-    {
-        return m_manager.HandleWindowMessage(msg, lResult);
-    }
-
-private:
-    CUIManager& m_manager;
-};
 
 // The window's part of the notifications the flow raises on its own controls.
 class CFlowNotifier : public INotifyUI {
@@ -203,7 +192,7 @@ void InstallFlowTest::Start(const char* pLocale)
 
     host = std::make_unique<testsupport::CFakeWindowHost>();
     manager = std::make_unique<CUIManager>();
-    sink = std::make_unique<CManagerSink>(*manager);
+    sink = std::make_unique<testsupport::CManagerSink>(*manager);
     host->SetSink(sink.get());
     manager->BindWindow(host.get(), L"InstallerMainFrame");
     notifier = std::make_unique<CFlowNotifier>(flow);

@@ -9,6 +9,7 @@
 #include "platform/Resources.h"
 #include "platform/Text.h"
 #include "tests/support/FakeWindowHost.h"
+#include "tests/support/ManagerSink.h"
 #include "tests/support/Sandbox.h"
 #include "ui/controls/UITabLayout.h"
 #include "ui/core/SkinBuilder.h"
@@ -17,18 +18,6 @@
 #include "ui/core/XmlMarkup.h"
 
 namespace {
-
-class CManagerSink : public platform::IWindowHostSink {
-public:
-    explicit CManagerSink(CUIManager& manager) : m_manager(manager) {}
-    bool OnHostMessage(const platform::HostMessage& msg, intptr_t& lResult) override
-    {
-        return m_manager.HandleWindowMessage(msg, lResult);
-    }
-
-private:
-    CUIManager& m_manager;
-};
 
 class CSizeRecordingHost : public testsupport::CFakeWindowHost {
 public:
@@ -85,7 +74,7 @@ protected:
 
     CSizeRecordingHost host;
     CUIManager manager;
-    CManagerSink sink;
+    testsupport::CManagerSink sink;
 };
 
 TEST_P(SkinBuild, BuildsTheInstallerTree)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/FakeWindowHost.h"
+#include "tests/support/ManagerSink.h"
 #include "ui/controls/UIContainer.h"
 #include "ui/controls/UIHorizontalLayout.h"
 #include "ui/controls/UIVerticalLayout.h"
@@ -22,17 +23,7 @@ inline void PrintTo(const RECT& rc, std::ostream* pOut)
 
 namespace uitest {
 
-// Hands the host's messages to the manager, as the window base does.
-class CManagerSink : public platform::IWindowHostSink {
-public:
-    explicit CManagerSink(CUIManager& manager) : m_manager(manager) {}
-    bool OnHostMessage(const platform::HostMessage& msg, intptr_t& lResult) override {
-        return m_manager.HandleWindowMessage(msg, lResult);
-    }
-
-private:
-    CUIManager& m_manager;
-};
+using testsupport::CManagerSink;
 
 // One line per event or notification seen, such as "btn:13" or "notify btn click".
 using EventLog = std::vector<std::string>;

@@ -20,6 +20,7 @@
 #include "platform/Text.h"
 #include "platform/WindowHost.h"
 #include "platform/x11/X11Diagnostics.h"
+#include "tests/support/ManagerSink.h"
 #include "tests/x11host/XvfbSession.h"
 #include "ui/controls/UIButton.h"
 #include "ui/controls/UIEdit.h"
@@ -43,18 +44,6 @@ constexpr int kInset = 20;
 constexpr int kEditHeight = 32;
 
 std::string Screen(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
-
-// Hands the window's messages to its manager, as the window base does.
-class CManagerSink : public IWindowHostSink {
-public:
-    explicit CManagerSink(CUIManager& manager) : m_manager(manager) {}
-    bool OnHostMessage(const HostMessage& msg, intptr_t& lResult) override {
-        return m_manager.HandleWindowMessage(msg, lResult);
-    }
-
-private:
-    CUIManager& m_manager;
-};
 
 class CNotes : public INotifyUI {
 public:
@@ -138,7 +127,7 @@ protected:
         ASSERT_TRUE(g_bXvfb && xvfbtest::CXvfbEnvironment::Running()) << "these tests need Xvfb";
         m_nErrorsBefore = x11::X11ErrorTexts().size();
         pManager = std::make_unique<CUIManager>();
-        pSink = std::make_unique<CManagerSink>(*pManager);
+        pSink = std::make_unique<testsupport::CManagerSink>(*pManager);
         HostWindowParams params;
         params.rc = RECT{kLeft, kTop, kLeft + kWidth, kTop + kHeight};
         params.pTitle = L"edit test";
@@ -239,7 +228,7 @@ protected:
     }
 
     std::unique_ptr<CUIManager> pManager;
-    std::unique_ptr<CManagerSink> pSink;
+    std::unique_ptr<testsupport::CManagerSink> pSink;
     std::unique_ptr<IWindowHost> pHost;
     CEditUI* pEdit = nullptr;
     CButtonUI* pButton = nullptr;
