@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -18,11 +14,10 @@
 #include "download/ResumeJournal.h"
 #include "platform/Text.h"
 #include "tests/net/DownloadWatch.h"
+#include "tests/net/KilledDownload.h"
 #include "tests/net/LocalSite.h"
 #include "tests/support/Sandbox.h"
 #include "tool/BaseRequest.h"
-
-extern char** environ;
 
 namespace {
 
@@ -238,17 +233,12 @@ TEST_F(RebalanceOnSite, JournalWithSplitRangesResumes) {
 // A process killed after its ranges were split leaves a journal with the split pieces that claims
 // only bytes in the file; the next run fetches only what it does not claim.
 TEST_F(RebalanceOnSite, KilledAfterASplitResumesThePieces) {
-    std::string strChild = testsupport::BinaryPath("tests/net/net_download_child");
     std::string strUrl = platform::WideToUtf8(nettest::SiteUrl("/setup.exe"));
     std::string strSave = SavePath();
     m_site.SetRateLimit(kSiteRate / 2);
     m_site.SetRangePace(0, {kSlowRate / 8, -1, milliseconds(0)});
-    std::vector<std::string> args = {strChild, strUrl, strSave, std::to_string(kRanges), m_folder.Path()};
-    std::vector<char*> argv;
-    for (std::string& strArg : args) argv.push_back(strArg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, strChild.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    const pid_t pid = nettest::StartDownloadChild(strUrl, strSave, kRanges, m_folder.Path());
+    ASSERT_GT(pid, 0);
     // The four fast ranges are done: the slow one is split now. The pieces then go slowly enough
     // for the journal to record them before the kill.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -257,23 +247,15 @@ TEST_F(RebalanceOnSite, KilledAfterASplitResumesThePieces) {
     }
     m_site.SetRateLimit(kSiteRate / 8);
     std::this_thread::sleep_for(milliseconds(800));
-    ASSERT_EQ(kill(pid, SIGKILL), 0);
-    int nStatus = 0;
-    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(nStatus)) << "the download ended before it could be killed";
+    ASSERT_TRUE(nettest::KillDownloadChild(pid)) << "the download ended before it could be killed";
 
     JournalState state;
     std::string strReason;
     ASSERT_TRUE(CResumeJournal::Load(CResumeJournal::PathFor(strSave), state, strReason)) << strReason;
     EXPECT_GT(state.pieces.size(), static_cast<std::size_t>(kRanges));
     std::string strOnDisk = testsupport::ReadWholeFile(strSave);
-    std::int64_t nClaimed = 0;
-    for (const JournalPiece& piece : state.pieces) {
-        ASSERT_LE(piece.nStart + piece.nDone, static_cast<std::int64_t>(strOnDisk.size()));
-        EXPECT_EQ(strOnDisk.compare(piece.nStart, piece.nDone, m_strContent, piece.nStart, piece.nDone), 0)
-            << "journal claims bytes that are not the file's at " << piece.nStart;
-        nClaimed += piece.nDone;
-    }
+    const std::int64_t nClaimed = nettest::CheckedClaimedBytes(state, strOnDisk, m_strContent);
+    ASSERT_GE(nClaimed, 0);
 
     m_site.SetRateLimit(kSiteRate);
     m_site.ClearHits();

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,10 +15,9 @@
 #include "download/ResumeJournal.h"
 #include "platform/Text.h"
 #include "tests/net/DownloadWatch.h"
+#include "tests/net/KilledDownload.h"
 #include "tests/net/LocalSite.h"
 #include "tests/support/Sandbox.h"
-
-extern char** environ;
 
 namespace {
 
@@ -302,40 +298,27 @@ TEST_F(ResumeOnSite, KilledDownloadFinishesInASecondRunWithOnlyTheMissingBytes) 
     constexpr std::int64_t kSize = 6000011;
     std::string strContent = nettest::MakeContent(kSize, 30);
     m_site.AddFile("/setup.exe", strContent);
-    std::string strChild = testsupport::BinaryPath("tests/net/net_download_child");
     std::string strUrl = platform::WideToUtf8(nettest::SiteUrl("/setup.exe"));
     for (double dFraction : {0.15, 0.5, 0.85}) {
         SCOPED_TRACE(dFraction);
         std::string strSave = m_folder.File("killed-" + std::to_string(static_cast<int>(dFraction * 100)) + ".exe");
         m_site.SetRateLimit(1000000);
         m_site.ClearHits();
-        std::vector<std::string> args = {strChild, strUrl, strSave, "5", m_folder.Path()};
-        std::vector<char*> argv;
-        for (std::string& strArg : args) argv.push_back(strArg.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, strChild.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        const pid_t pid = nettest::StartDownloadChild(strUrl, strSave, 5, m_folder.Path());
+        ASSERT_GT(pid, 0);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (m_site.ServedBytes() < static_cast<std::int64_t>(dFraction * kSize) &&
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        ASSERT_EQ(kill(pid, SIGKILL), 0);
-        int nStatus = 0;
-        ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(nStatus)) << "the download ended before it could be killed";
+        ASSERT_TRUE(nettest::KillDownloadChild(pid)) << "the download ended before it could be killed";
 
         JournalState state;
         std::string strReason;
         ASSERT_TRUE(CResumeJournal::Load(strSave + ".resume", state, strReason)) << strReason;
         std::string strOnDisk = testsupport::ReadWholeFile(strSave);
-        std::int64_t nClaimed = 0;
-        for (const JournalPiece& piece : state.pieces) {
-            ASSERT_LE(piece.nStart + piece.nDone, static_cast<std::int64_t>(strOnDisk.size()));
-            EXPECT_EQ(strOnDisk.compare(piece.nStart, piece.nDone, strContent, piece.nStart, piece.nDone), 0)
-                << "journal claims bytes that are not the file's at " << piece.nStart;
-            nClaimed += piece.nDone;
-        }
+        const std::int64_t nClaimed = nettest::CheckedClaimedBytes(state, strOnDisk, strContent);
+        ASSERT_GE(nClaimed, 0);
         std::printf("killed after %lld served bytes: the journal claims %lld\n", static_cast<long long>(m_site.ServedBytes()),
                     static_cast<long long>(nClaimed));
 
