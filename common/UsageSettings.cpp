@@ -39,6 +39,9 @@ std::wstring UsageSwitchOffCause() {
 }
 
 bool ConfigureUsageReporter(UsageReporter& reporter, const UsageSettings& settings, const std::wstring& category) {
+    // The switch and the client id each open the store; one store held meanwhile keeps its back
+    // end loaded for both, so the window's start loads it once.
+    const platform::CSettingsStore storeForBothReads;
     std::wstring cause = UsageSwitchOffCause();
     if (!cause.empty()) {
         reporter.SwitchOff();
